@@ -1,0 +1,155 @@
+#include "form1.h"
+
+#include "accessible_text.h"
+#include "jpeg_decoder.h"
+#include "model_selection.h"
+#include "picture_element.h"
+#include "web_address.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace varo {
+
+using namespace design;
+
+namespace {
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect toQRect(const TwipsRect& rect)
+{
+    const PixelRect px = rect.pixels();
+    return {px.left, px.top, px.width, px.height};
+}
+
+QFont toQFont(const FontDescription& font)
+{
+    QFont qfont;
+    qfont.setFamilies({toQString(font.face), toQString(font.fallbackFace)});
+    qfont.setStyleHint(QFont::SansSerif);
+    qfont.setPixelSize(font.pixelSize());
+    qfont.setWeight(static_cast<QFont::Weight>(font.weight));
+    qfont.setItalic(font.italic);
+    qfont.setUnderline(font.underline);
+    qfont.setStrikeOut(font.strikeOut);
+    return qfont;
+}
+
+QPalette::ColorRole toRole(SystemColour colour)
+{
+    switch (colour) {
+    case SystemColour::ButtonText:
+        return QPalette::ButtonText;
+    case SystemColour::HighlightedText:
+        return QPalette::HighlightedText;
+    }
+    return QPalette::NoRole;
+}
+
+QImage decodePicture(JpegDecoder& decoder, std::span<const EmbeddedPicture> pictures,
+                     const PictureDescription& element)
+{
+    const auto found = std::ranges::find(pictures, element.name, &EmbeddedPicture::element);
+    if (found == pictures.end())
+        throw PictureError("the picture for " + std::string(element.name) + " is missing");
+    const std::string what = std::string(element.name) + " (" + std::string(found->fileName) + ")";
+    QImage image = decoder.decode(found->bytes, what);
+    const PixelRect expected = element.rect.pixels();
+    if (image.width() != expected.width || image.height() != expected.height)
+        throw PictureError("the picture " + what + " is " + std::to_string(image.width()) + " x " +
+                           std::to_string(image.height()) + " pixels; its place needs " +
+                           std::to_string(expected.width) + " x " +
+                           std::to_string(expected.height));
+    return image;
+}
+
+} // namespace
+
+Form1::Form1(std::span<const EmbeddedPicture> pictures, QWidget* parent)
+    : QWidget(parent)
+{
+    installPictureAccessibility();
+    setObjectName(toQString(design::Form1.name));
+    setWindowTitle(toQString(design::Form1.caption));
+    resize(design::Form1.clientWidth.pixels(), design::Form1.clientHeight.pixels());
+
+    QPalette background = palette();
+    background.setColor(QPalette::Window,
+                        QColor(design::Form1.background.red, design::Form1.background.green,
+                               design::Form1.background.blue));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    const QFont buttonFont = toQFont(ModelButtons.font);
+    for (int index = 0; index < ModelCount; ++index) {
+        const ModelRow& row = ModelTable[index];
+        auto* button = new QPushButton(toQString(row.caption), this);
+        button->setObjectName(toQString(row.button));
+        button->setGeometry(toQRect(row.buttonRect()));
+        button->setFont(buttonFont);
+        button->setAutoDefault(false);
+        button->setAccessibleName(QString::fromStdString(buttonAccessibleName(row)));
+        button->setAccessibleDescription(QString::fromStdString(buttonAccessibleDescription(row)));
+        connect(button, &QPushButton::clicked, this, [this, index] { select(index); });
+        commands_[index] = button;
+    }
+    for (int index = 1; index < ModelCount; ++index)
+        setTabOrder(commands_[index - 1], commands_[index]);
+
+    // Creation order is stacking order: Label1 before Image9, so that the
+    // photo covers the label on the pixel column they share.
+    JpegDecoder decoder;
+    auto addPicture = [&](int pictureIndex) {
+        const PictureDescription& element = PictureElements[pictureIndex];
+        auto* picture = new PictureElement(decodePicture(decoder, pictures, element), this);
+        picture->setObjectName(toQString(element.name));
+        picture->setGeometry(toQRect(element.rect));
+        images_[pictureIndex] = picture;
+        return picture;
+    };
+    for (int index = 0; index < ModelCount; ++index) {
+        PictureElement* picture = addPicture(index);
+        picture->setAccessibleName(QString::fromStdString(pictureAccessibleName(ModelTable[index])));
+        picture->setAccessibleDescription(
+            QString::fromStdString(pictureAccessibleDescription(ModelTable[index])));
+    }
+
+    label1_ = new QLabel(this);
+    label1_->setObjectName(toQString(Label1.name));
+    label1_->setTextFormat(Qt::PlainText);
+    label1_->setText(QStringLiteral(" ") + toQString(WebAddress));
+    label1_->setGeometry(toQRect(Label1.rect));
+    label1_->setFont(toQFont(Label1.font));
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label1_->setWordWrap(false);
+    label1_->setFocusPolicy(Qt::NoFocus);
+    label1_->setAutoFillBackground(true);
+    label1_->setBackgroundRole(toRole(Label1.background));
+    label1_->setForegroundRole(toRole(Label1.text));
+
+    for (const DecorationPicture* decoration : {&Image9, &Image10}) {
+        const auto found = std::ranges::find(PictureElements, decoration->name, &PictureDescription::name);
+        PictureElement* picture = addPicture(static_cast<int>(found - PictureElements.begin()));
+        picture->setAccessibleName(toQString(decoration->accessibleName));
+    }
+
+    commands_[0]->setFocus();
+}
+
+void Form1::load()
+{
+    applyLoad([this](int index, bool visible) { images_[index]->setVisible(visible); });
+}
+
+void Form1::select(int modelIndex)
+{
+    applySelect(modelIndex, [this](int index, bool visible) { images_[index]->setVisible(visible); });
+}
+
+} // namespace varo

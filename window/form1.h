@@ -1,0 +1,43 @@
+#pragma once
+
+#include "embedded_pictures.h"
+#include "form_description.h"
+
+#include <QWidget>
+
+#include <array>
+#include <span>
+
+class QLabel;
+class QPushButton;
+
+namespace varo {
+
+class PictureElement;
+
+// The program's one window. Everything is created, and every picture decoded,
+// in the constructor; load() then hides the model pictures before first show.
+class Form1 final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Throws PictureError when a picture is missing or cannot be decoded.
+    explicit Form1(std::span<const EmbeddedPicture> pictures = embeddedPictures(),
+                         QWidget* parent = nullptr);
+
+    // The window's load step.
+    void load();
+
+    QPushButton* command(int modelIndex) const { return commands_.at(modelIndex); }
+    PictureElement* image(int pictureIndex) const { return images_.at(pictureIndex); }
+    QLabel* label1() const { return label1_; }
+
+private:
+    void select(int modelIndex);
+
+    std::array<QPushButton*, design::ModelCount> commands_{};
+    std::array<PictureElement*, design::PictureCount> images_{};
+    QLabel* label1_ = nullptr;
+};
+
+} // namespace varo

@@ -1,0 +1,189 @@
+#pragma once
+
+// The window as designed: every element, its place, text, font and colour.
+// Nothing here knows a toolkit; each front end realises these tables.
+
+#include "twips.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace varo::design {
+
+struct FontDescription {
+    std::string_view face;
+    std::string_view fallbackFace; // used where the design's face is missing
+    int points;
+    int weight; // 400 normal, 700 bold
+    bool italic;
+    bool underline;
+    bool strikeOut;
+    int charset; // 178: Arabic; matters only where faces are picked by charset
+
+    constexpr int pixelSize() const { return pointsToPixels(points); }
+    constexpr bool bold() const { return weight >= 700; }
+};
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    friend constexpr bool operator==(Rgb, Rgb) = default;
+};
+
+// A colour of the desktop's colour scheme, looked up when drawn.
+enum class SystemColour {
+    ButtonText = 18,      // black in the standard scheme
+    HighlightedText = 14, // white in the standard scheme
+};
+
+// How a picture records its density in the JFIF header.
+enum class PictureDensity {
+    DotsPerInch96,
+    AspectRatioOnly,
+};
+
+struct WindowDescription {
+    std::string_view name;
+    std::string_view caption;
+    Twips clientWidth;
+    Twips clientHeight;
+    Rgb background;
+};
+
+inline constexpr WindowDescription Form1{
+    .name = "Form1",
+    .caption = " Zare,Diver Aruz ad avorovo_zer",
+    .clientWidth = 15240,
+    .clientHeight = 10650,
+    .background = {0, 0, 0},
+};
+
+// What every model button shares.
+struct ButtonStyle {
+    Twips left;
+    Twips width;
+    Twips height;
+    Twips firstTop;
+    Twips step;
+    FontDescription font;
+};
+
+inline constexpr ButtonStyle ModelButtons{
+    .left = 360,
+    .width = 1215,
+    .height = 495,
+    .firstTop = 1440,
+    .step = 840,
+    .font = {.face = "MS Sans Serif",
+             .fallbackFace = "sans-serif",
+             .points = 12,
+             .weight = 700,
+             .italic = true,
+             .underline = false,
+             .strikeOut = false,
+             .charset = 178},
+};
+
+struct ModelRow {
+    int n; // model n pairs Command<n> with Image<n>
+    std::string_view model;
+    std::string_view button;
+    std::string_view caption;
+    Twips buttonTop;
+    std::string_view picture;
+    TwipsRect pictureRect;
+
+    constexpr TwipsRect buttonRect() const
+    {
+        return {ModelButtons.left, buttonTop, ModelButtons.width, ModelButtons.height};
+    }
+};
+
+enum { ModelCount = 8 };
+
+// In the order of the buttons from top to bottom; not sorted: 5200 follows 6300.
+inline constexpr std::array<ModelRow, ModelCount> ModelTable{{
+    {1, "1200", "Command1", " 1200", 1440, "Image1", {5160, 2160, 5535, 7575}},
+    {2, "1650", "Command2", " 1650", 2280, "Image2", {4440, 2160, 7815, 7560}},
+    {3, "2630", "Command3", " 2630", 3120, "Image3", {4440, 2160, 7815, 8370}},
+    {4, "2660", "Command4", " 2660", 3960, "Image4", {3960, 2040, 7815, 7860}},
+    {5, "6111", "Command5", " 6111", 4800, "Image5", {5160, 2040, 5805, 8400}},
+    {6, "6300", "Command6", " 6300", 5640, "Image6", {3960, 2040, 6750, 8415}},
+    {7, "5200", "Command7", " 5200", 6480, "Image7", {4320, 2040, 7815, 8430}},
+    {8, "E65", "Command8", " E65", 7320, "Image8", {4680, 1560, 7815, 9075}},
+}};
+
+struct DecorationPicture {
+    std::string_view name;
+    TwipsRect rect;
+    std::string_view accessibleName;
+};
+
+inline constexpr DecorationPicture Image9{
+    "Image9", {2640, 120, 1500, 1500}, "Photo of a blue interface box with two sockets"};
+inline constexpr DecorationPicture Image10{"Image10", {5880, 240, 5430, 1170}, "Banner"};
+
+struct LabelDescription {
+    std::string_view name;
+    TwipsRect rect;
+    SystemColour background;
+    SystemColour text;
+    FontDescription font;
+    int tabIndex; // after the eight buttons; a label never takes the focus
+};
+
+inline constexpr LabelDescription Label1{
+    .name = "Label1",
+    .rect = {0, 360, 2655, 375},
+    .background = SystemColour::ButtonText,
+    .text = SystemColour::HighlightedText,
+    .font = {.face = "MS Sans Serif",
+             .fallbackFace = "sans-serif",
+             .points = 12,
+             .weight = 700,
+             .italic = false,
+             .underline = false,
+             .strikeOut = false,
+             .charset = 178},
+    .tabIndex = 8,
+};
+
+// Every picture element, model pictures first, in the order they are created.
+struct PictureDescription {
+    std::string_view name;
+    TwipsRect rect;
+    PictureDensity density;
+};
+
+enum { PictureCount = ModelCount + 2 };
+
+constexpr PictureDescription modelPicture(int index)
+{
+    return {ModelTable[index].picture, ModelTable[index].pictureRect,
+            PictureDensity::DotsPerInch96};
+}
+
+inline constexpr std::array<PictureDescription, PictureCount> PictureElements{{
+    modelPicture(0),
+    modelPicture(1),
+    modelPicture(2),
+    modelPicture(3),
+    modelPicture(4),
+    modelPicture(5),
+    modelPicture(6),
+    modelPicture(7),
+    {Image9.name, Image9.rect, PictureDensity::AspectRatioOnly},
+    {Image10.name, Image10.rect, PictureDensity::DotsPerInch96},
+}};
+
+constexpr const PictureDescription* findPicture(std::string_view name)
+{
+    for (const auto& element : PictureElements)
+        if (element.name == name)
+            return &element;
+    return nullptr;
+}
+
+} // namespace varo::design

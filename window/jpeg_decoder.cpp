@@ -1,0 +1,57 @@
+#include "jpeg_decoder.h"
+
+#include <QtEndian>
+
+#include <turbojpeg.h>
+
+namespace varo {
+
+namespace {
+
+// QImage::Format_RGB32 is 0xffRRGGBB in native order.
+constexpr TJPF nativeRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
+
+std::string describe(std::string_view what, std::string_view reason)
+{
+    return "cannot decode the picture " + std::string(what) + ": " + std::string(reason);
+}
+
+} // namespace
+
+JpegDecoder::JpegDecoder()
+    : handle_(tjInitDecompress())
+{
+    if (!handle_)
+        throw PictureError(describe("decoder", tjGetErrorStr2(nullptr)));
+}
+
+JpegDecoder::~JpegDecoder()
+{
+    tjDestroy(handle_);
+}
+
+QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view what)
+{
+    if (bytes.empty())
+        throw PictureError(describe(what, "it is empty"));
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    if (tjDecompressHeader3(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                            &width, &height, &subsampling, &colourspace) != 0)
+        throw PictureError(describe(what, tjGetErrorStr2(handle_)));
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        throw PictureError(describe(what, "not enough memory for " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels"));
+    if (tjDecompress2(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()), image.bits(),
+                      width, static_cast<int>(image.bytesPerLine()), height, nativeRgb32, 0) != 0) {
+        // A warning (such as a few junk bytes after the image) still gives a whole picture.
+        if (tjGetErrorCode(handle_) != TJERR_WARNING)
+            throw PictureError(describe(what, tjGetErrorStr2(handle_)));
+    }
+    return image;
+}
+
+} // namespace varo
