@@ -1,0 +1,110 @@
+#pragma once
+
+#include "canvas.h"
+#include "rng.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace artwork {
+
+// The three drawing styles used by the board pictures.
+enum class Look {
+    Grid,  // engineering sketch on light-blue squared paper
+    Line,  // black-on-white line drawing
+    Photo, // shaded rendering that resembles a photograph of the board
+};
+
+struct Point {
+    double x;
+    double y;
+};
+
+struct Rect {
+    double x;
+    double y;
+    double w;
+    double h;
+
+    double cx() const { return x + w / 2; }
+    double cy() const { return y + h / 2; }
+    double right() const { return x + w; }
+    double bottom() const { return y + h; }
+    Rect inflated(double d) const { return {x - d, y - d, w + 2 * d, h + 2 * d}; }
+};
+
+struct Rgb {
+    double r;
+    double g;
+    double b;
+};
+
+enum class Align { Left, Center, Right };
+enum class Side { Left, Right, Above, Below };
+
+// Everything a board picture is built from: the board itself, the usual components of a phone
+// main board, and the red "Remove" marking. Each call renders in the style chosen by Look, so
+// one board description can be drawn as a sketch or as a photograph-like image.
+class BoardPainter {
+public:
+    BoardPainter(Canvas& canvas, Look look, std::uint32_t seed);
+
+    cairo_t* cr() const { return cr_; }
+    Look look() const { return look_; }
+
+    void background();
+    // Outline given as a polygon whose corners are rounded by `radius`; holes are drilled
+    // through the board afterwards with mountingHole().
+    void board(const std::vector<Point>& outline, double radius);
+    void traces(int count);
+    void mountingHole(double cx, double cy, double r);
+
+    void bga(Rect r, const std::string& ref, const std::string& name);
+    void chip(Rect r, const std::string& ref, const std::string& name, int pinsPerSide,
+              bool fourSides);
+    void shield(Rect r, const std::string& label);
+    void passive(double x, double y, bool horizontal, double length = 9);
+    void passiveRow(double x, double y, int count, double dx, double dy, bool horizontal);
+    void connector(Rect r, int pins, const std::string& label);
+    void simHolder(Rect r);
+    void batteryContacts(double x, double y, int count, double pitch, bool vertical,
+                         const std::vector<std::string>& names);
+    void crystal(Rect r, const std::string& ref);
+    void dome(double cx, double cy, double r);
+    void testPad(double cx, double cy, int number, const std::string& voltage, Side side);
+    void silkLabel(double x, double y, const std::string& text, double size,
+                   Align align = Align::Left);
+    void modelName(double x, double y, const std::string& name);
+
+    // Red marking: a thick outline around the component, a leader with an arrowhead, and the
+    // word Remove, so the mark stays readable without telling red from green.
+    void markRemove(Rect target, Point label, const std::string& text = "Remove");
+    // One note pointing at several components.
+    void markRemoveAll(std::initializer_list<Rect> targets, Point label, const std::string& text);
+    // Arrow only, no outline, for a component that is too crowded to box.
+    void arrowRemove(Point from, Point to, const std::string& text);
+
+private:
+    void roundedRect(Rect r, double radius);
+    void polygon(const std::vector<Point>& points, double radius);
+    void softShadow(Rect r, double radius);
+    void strokeOutline(double width);
+    void setInk();
+    void textAt(double x, double y, const std::string& text, double size, bool bold, Align align);
+    void redOutline(Rect r);
+    void redLeader(Point from, Point to, bool arrowHead);
+    Rect redLabel(Point at, const std::string& text);
+
+    Canvas& canvas_;
+    cairo_t* cr_;
+    Look look_;
+    Xorshift32 rng_;
+    std::vector<Point> outline_;
+    double outlineRadius_ = 0;
+};
+
+void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
+
+} // namespace artwork

@@ -1,0 +1,26 @@
+#include "pictures.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "artwork") << " <output-dir>\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path dir = argv[1];
+        std::filesystem::create_directories(dir);
+        for (const artwork::PictureSpec& spec : artwork::pictures()) {
+            const auto bytes = artwork::renderPicture(spec);
+            artwork::writeFile((dir / spec.file).string(), bytes);
+            std::cout << spec.file << ' ' << spec.width << 'x' << spec.height << ' ' << bytes.size()
+                      << " bytes\n";
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "artwork: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
