@@ -41,6 +41,8 @@ QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view
     if (tjDecompressHeader3(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()),
                             &width, &height, &subsampling, &colourspace) != 0)
         throw PictureError(describe(what, tjGetErrorStr2(handle_)));
+    if (width <= 0 || height <= 0)
+        throw PictureError(describe(what, "its header gives no picture size"));
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         throw PictureError(describe(what, "not enough memory for " + std::to_string(width) + " x " +

@@ -1,0 +1,97 @@
+// The pictures inside the program: the same bytes as the files they were
+// built from, each decodable to the size of its place, and a broken one
+// reported by name instead of leaving a blank element.
+
+#include "embedded_pictures.h"
+#include "form1.h"
+#include "form_description.h"
+#include "jpeg_decoder.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <vector>
+
+using namespace varo;
+
+class EmbeddedPicturesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyElementHasItsPicture_data()
+    {
+        QTest::addColumn<QString>("element");
+        for (const auto& element : design::PictureElements)
+            QTest::newRow(element.name.data()) << QString::fromUtf8(element.name.data());
+    }
+
+    void everyElementHasItsPicture()
+    {
+        QFETCH(QString, element);
+        const EmbeddedPicture* picture = findEmbeddedPicture(element.toStdString());
+        QVERIFY2(picture, qPrintable(element));
+
+        QFile file(QStringLiteral(VARO_PICTURE_FOLDER "/") +
+                   QString::fromUtf8(picture->fileName.data(), picture->fileName.size()));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QByteArray onDisk = file.readAll();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(picture->bytes.data()),
+                            qsizetype(picture->bytes.size())),
+                 onDisk);
+
+        JpegDecoder decoder;
+        const QImage image = decoder.decode(picture->bytes, picture->element);
+        const PixelRect place = design::findPicture(picture->element)->rect.pixels();
+        QCOMPARE(image.size(), QSize(place.width, place.height));
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+    }
+
+    void badBytesAreReportedByName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const EmbeddedPicture* good = findEmbeddedPicture("Image3");
+        const QByteArray whole(reinterpret_cast<const char*>(good->bytes.data()),
+                               qsizetype(good->bytes.size()));
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a JPEG") << QByteArray("\x89PNG\r\n\x1a\n0000000000000000", 24);
+        QTest::newRow("header only") << whole.left(200);
+    }
+
+    void badBytesAreReportedByName()
+    {
+        QFETCH(QByteArray, bytes);
+        JpegDecoder decoder;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+        try {
+            decoder.decode({data, std::size_t(bytes.size())}, "Image3 (board-2630.jpg)");
+            QFAIL("a broken picture decoded without complaint");
+        } catch (const PictureError& error) {
+            QVERIFY2(QByteArray(error.what()).contains("Image3 (board-2630.jpg)"), error.what());
+        }
+    }
+
+    void windowRefusesToStartWithABrokenPicture()
+    {
+        std::vector<EmbeddedPicture> pictures(embeddedPictures().begin(), embeddedPictures().end());
+        static const std::uint8_t garbage[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x02, 0xff, 0xd9};
+        pictures[4].bytes = garbage;
+        try {
+            Form1 form(pictures);
+            QFAIL("the window was built around a broken picture");
+        } catch (const PictureError& error) {
+            QVERIFY2(QByteArray(error.what()).contains("Image5"), error.what());
+        }
+
+        pictures[4] = embeddedPictures()[4];
+        pictures.erase(pictures.begin() + 8);
+        try {
+            Form1 form(pictures);
+            QFAIL("the window was built without its photo");
+        } catch (const PictureError& error) {
+            QVERIFY2(QByteArray(error.what()).contains("Image9"), error.what());
+        }
+    }
+};
+
+QTEST_MAIN(EmbeddedPicturesTest)
+#include "tst_embedded_pictures.moc"

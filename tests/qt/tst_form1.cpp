@@ -1,0 +1,306 @@
+// Form1 on the offscreen platform: start state, switching by mouse and
+// keyboard, geometry, and what the window really draws.
+
+#include "form1.h"
+#include "form_description.h"
+#include "picture_element.h"
+#include "web_address.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <random>
+
+using namespace varo;
+using design::Image10;
+using design::Image9;
+using design::Label1;
+using design::ModelCount;
+using design::ModelRow;
+using design::ModelTable;
+using design::PictureCount;
+using design::PictureDescription;
+using design::PictureElements;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+QRect qrect(const TwipsRect& rect)
+{
+    const PixelRect p = rect.pixels();
+    return {p.left, p.top, p.width, p.height};
+}
+
+QList<int> visibleModels(const Form1& form)
+{
+    QList<int> visible;
+    for (int index = 0; index < ModelCount; ++index)
+        if (form.image(index)->isVisible())
+            visible << index;
+    return visible;
+}
+
+// Where `image` is drawn in `grab`, every pixel must be the picture's own.
+bool shows(const QImage& grab, const QRect& place, const QImage& image)
+{
+    return grab.copy(place).convertToFormat(QImage::Format_RGB32) ==
+           image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool isBlack(const QImage& grab, const QRect& area, const QRegion& except = {})
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!except.contains(QPoint(x, y)) && (grab.pixel(x, y) & 0xffffff) != 0)
+                return false;
+    return true;
+}
+
+QRegion decorationsAndButtons(const Form1& form)
+{
+    QRegion region;
+    for (int index = 0; index < ModelCount; ++index)
+        region += form.command(index)->geometry();
+    region += form.label1()->geometry();
+    region += form.image(ModelCount)->geometry();
+    region += form.image(ModelCount + 1)->geometry();
+    return region;
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        form_ = std::make_unique<Form1>();
+        form_->load();
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void cleanup() { form_.reset(); }
+
+    void startsWithNoModelPictureAndCommand1Focused()
+    {
+        QVERIFY(visibleModels(*form_).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), form_->command(0));
+        for (int index = 0; index < ModelCount; ++index) {
+            QVERIFY(form_->command(index)->isVisible());
+            QVERIFY(form_->command(index)->isEnabled());
+        }
+        for (int index = ModelCount; index < PictureCount; ++index)
+            QVERIFY(form_->image(index)->isVisible());
+        QVERIFY(form_->label1()->isVisible());
+    }
+
+    void pictureHeldBeforeLoadAndNeverShownBeforeIt()
+    {
+        Form1 fresh;
+        for (int index = 0; index < PictureCount; ++index)
+            QVERIFY(!fresh.image(index)->image().isNull());
+        fresh.load();
+        QVERIFY(fresh.findChildren<PictureElement*>().size() == PictureCount);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(visibleModels(fresh).isEmpty());
+    }
+
+    void clickSequenceLeavesTheLastModel_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::newRow("1200 then E65") << QList<int>{0, 7};
+        QTest::newRow("same button twice") << QList<int>{4, 4};
+        QTest::newRow("all eight, shuffled") << QList<int>{5, 2, 7, 0, 6, 3, 1, 4};
+        QTest::newRow("back to the first") << QList<int>{0, 1, 0};
+        QTest::newRow("5200 after 6300") << QList<int>{5, 6};
+    }
+
+    void clickSequenceLeavesTheLastModel()
+    {
+        QFETCH(QList<int>, clicks);
+        for (int index : clicks) {
+            QTest::mouseClick(form_->command(index), Qt::LeftButton);
+            QCOMPARE(visibleModels(*form_), QList<int>{index});
+        }
+    }
+
+    void keyboardReachesAndShowsEveryModel()
+    {
+        // Space on the focused Command1, then Tab to each next button.
+        for (int index = 0; index < ModelCount; ++index) {
+            QCOMPARE(QApplication::focusWidget(), form_->command(index));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QCOMPARE(visibleModels(*form_), QList<int>{index});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // The label and the pictures take no focus: Tab wraps to Command1.
+        QCOMPARE(QApplication::focusWidget(), form_->command(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form_->command(ModelCount - 1));
+    }
+
+    void clickOffTheButtonsChangesNothing_data()
+    {
+        QTest::addColumn<QPoint>("where");
+        QTest::newRow("on the shown picture") << QPoint(500, 400);
+        QTest::newRow("on the label") << QPoint(40, 36);
+        QTest::newRow("on the photo") << QPoint(220, 50);
+        QTest::newRow("on the banner") << QPoint(500, 50);
+        QTest::newRow("on the background") << QPoint(900, 650);
+        QTest::newRow("between two buttons") << QPoint(60, 140);
+    }
+
+    void clickOffTheButtonsChangesNothing()
+    {
+        QFETCH(QPoint, where);
+        QTest::mouseClick(form_->command(1), Qt::LeftButton);
+        const QImage before = form_->grab().toImage();
+        QTest::mouseClick(form_.get(), Qt::LeftButton, {}, where);
+        QCOMPARE(visibleModels(*form_), QList<int>{1});
+        QCOMPARE(form_->grab().toImage(), before);
+    }
+
+    void elementsSitAtTheirTablePlaces()
+    {
+        QCOMPARE(form_->windowTitle(), QStringLiteral(" Zare,Diver Aruz ad avorovo_zer"));
+        QCOMPARE(form_->size(), QSize(1016, 710));
+        for (const ModelRow& row : ModelTable) {
+            auto* button = form_->findChild<QPushButton*>(QString::fromUtf8(row.button.data()));
+            QVERIFY(button);
+            QCOMPARE(button->geometry(), qrect(row.buttonRect()));
+            QCOMPARE(button->text(), QString::fromUtf8(row.caption.data(), row.caption.size()));
+            QVERIFY(button->font().bold() && button->font().italic());
+            QCOMPARE(button->font().pixelSize(), 16);
+        }
+        for (const PictureDescription& element : PictureElements) {
+            auto* picture =
+                form_->findChild<PictureElement*>(QString::fromUtf8(element.name.data()));
+            QVERIFY(picture);
+            QCOMPARE(picture->geometry(), qrect(element.rect));
+            QCOMPARE(picture->image().size(), qrect(element.rect).size());
+            QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
+        }
+        QCOMPARE(form_->label1()->geometry(), qrect(Label1.rect));
+    }
+
+    void smallerWindowCutsOffWithoutMovingAnything()
+    {
+        form_->resize(400, 300);
+        QTest::mouseClick(form_->command(7), Qt::LeftButton);
+        QCOMPARE(form_->image(7)->geometry(), qrect(ModelTable[7].pictureRect));
+        QCOMPARE(form_->command(7)->geometry(), qrect(ModelTable[7].buttonRect()));
+        const QImage grab = form_->grab().toImage();
+        QCOMPARE(grab.size(), QSize(400, 300));
+        const QRect visiblePart = qrect(ModelTable[7].pictureRect) & grab.rect();
+        QVERIFY(shows(grab, visiblePart,
+                      form_->image(7)->image().copy(visiblePart.translated(-312, -104))));
+    }
+
+    void windowDrawsEachShownPictureExactly_data()
+    {
+        QTest::addColumn<int>("index");
+        for (const auto& row : ModelTable)
+            QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
+    }
+
+    void windowDrawsEachShownPictureExactly()
+    {
+        QFETCH(int, index);
+        QTest::mouseClick(form_->command(index), Qt::LeftButton);
+        const QImage grab = form_->grab().toImage();
+        const QRect place = qrect(ModelTable[index].pictureRect);
+        QVERIFY(shows(grab, place, form_->image(index)->image()));
+        QVERIFY(shows(grab, qrect(Image10.rect), form_->image(ModelCount + 1)->image()));
+        QVERIFY(shows(grab, qrect(Image9.rect), form_->image(ModelCount)->image()));
+        // Everywhere else on the model side of the window: the black background.
+        const QRect modelArea(qrect(ModelTable[0].buttonRect()).right() + 1, 0, 1016, 710);
+        QVERIFY(isBlack(grab, modelArea & grab.rect(), QRegion(place) + decorationsAndButtons(*form_)));
+    }
+
+    void decorationsStayThroughEveryClick()
+    {
+        std::mt19937 random(20261218);
+        const QImage first = form_->grab().toImage();
+        const QRect top(0, 0, 1016, qrect(ModelTable[0].buttonRect()).top());
+        for (int click = 0; click < 24; ++click) {
+            const int index = int(random() % ModelCount);
+            QTest::mouseClick(form_->command(index), Qt::LeftButton);
+            QCOMPARE(form_->grab().toImage().copy(top), first.copy(top));
+        }
+    }
+
+    void photoCoversTheLabelOnTheirSharedColumn()
+    {
+        const QImage grab = form_->grab().toImage();
+        const QImage& photo = form_->image(ModelCount)->image();
+        for (int y = 24; y < 49; ++y)
+            QCOMPARE(grab.pixel(176, y), photo.pixel(0, y - 8));
+    }
+
+    void labelShowsTheAddressAsPlainText()
+    {
+        QLabel* label = form_->label1();
+        QCOMPARE(label->text(), QStringLiteral(" ") + QString::fromUtf8(WebAddress.data()));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QVERIFY(label->font().bold() && !label->font().italic());
+    }
+
+    void labelColoursFollowThePalette()
+    {
+        QLabel* label = form_->label1();
+        auto colours = [label] {
+            const QImage image = label->grab().toImage();
+            return QSet<QRgb>{image.pixel(1, 1), image.pixel(image.width() - 2, image.height() - 2)};
+        };
+        QCOMPARE(colours(), QSet<QRgb>{QPalette().color(QPalette::ButtonText).rgb()});
+
+        QPalette scheme = QApplication::palette();
+        scheme.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+        scheme.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+        QApplication::setPalette(scheme);
+        QCoreApplication::processEvents();
+        const QImage image = label->grab().toImage();
+        QCOMPARE(image.pixel(1, 1), QColor(0, 0, 128).rgb());
+        bool textInNewColour = false;
+        for (int y = 0; y < image.height() && !textInNewColour; ++y)
+            for (int x = 0; x < image.width() && !textInNewColour; ++x)
+                textInNewColour = image.pixel(x, y) == QColor(255, 255, 0).rgb();
+        QVERIFY(textInNewColour);
+        QApplication::setPalette(QPalette());
+    }
+
+    void screenReadersLearnModelAndMarking_data()
+    {
+        QTest::addColumn<int>("index");
+        for (const auto& row : ModelTable)
+            QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
+    }
+
+    void screenReadersLearnModelAndMarking()
+    {
+        QFETCH(int, index);
+        const QString model = QString::fromUtf8(ModelTable[index].model.data());
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form_->command(index));
+        QVERIFY(button);
+        QCOMPARE(button->text(QAccessible::Name), model);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(form_->image(index));
+        QVERIFY(picture);
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QVERIFY(picture->text(QAccessible::Name).contains(model));
+        QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("Remove")));
+    }
+
+private:
+    std::unique_ptr<Form1> form_;
+};
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"
