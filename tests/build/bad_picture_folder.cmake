@@ -1,0 +1,48 @@
+# Builds the embedded pictures from a folder holding one bad picture and
+# expects the build to stop with a message that names it and says why.
+#
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCASE=... -DEXPECT=regex -P bad_picture_folder.cmake
+
+set(folder "${WORK_DIR}/${CASE}/pictures")
+set(build "${WORK_DIR}/${CASE}/build")
+file(REMOVE_RECURSE "${WORK_DIR}/${CASE}")
+file(MAKE_DIRECTORY "${folder}")
+file(GLOB bundled "${SOURCE_DIR}/assets/*.jpg")
+file(COPY ${bundled} DESTINATION "${folder}")
+
+set(victim "${folder}/board-2630.jpg")
+if(CASE STREQUAL "wrong_size")
+    file(COPY_FILE "${SOURCE_DIR}/assets/banner.jpg" "${victim}")
+elseif(CASE STREQUAL "truncated")
+    execute_process(COMMAND head -c 4000 "${SOURCE_DIR}/assets/board-2630.jpg" OUTPUT_FILE "${victim}")
+elseif(CASE STREQUAL "empty")
+    file(WRITE "${victim}" "")
+elseif(CASE STREQUAL "missing")
+    file(REMOVE "${victim}")
+elseif(CASE STREQUAL "not_a_jpeg")
+    file(WRITE "${victim}" "GIF89a this is not a JPEG at all")
+else()
+    message(FATAL_ERROR "unknown case ${CASE}")
+endif()
+
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G Ninja
+            -DVARO_QT_FRONTEND=OFF -DBUILD_TESTING=OFF "-DVARO_PICTURE_DIR=${folder}"
+    RESULT_VARIABLE configured OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(result "${configured}")
+set(log "${out}${err}")
+if(configured EQUAL 0)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" --target varo_pictures
+                    RESULT_VARIABLE built OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(result "${built}")
+    string(APPEND log "${out}${err}")
+endif()
+
+if(result EQUAL 0)
+    message(FATAL_ERROR "the build accepted a folder with a ${CASE} picture:\n${log}")
+endif()
+if(NOT log MATCHES "${EXPECT}")
+    message(FATAL_ERROR "the build failed, but its message does not match '${EXPECT}':\n${log}")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}/${CASE}")
+message(STATUS "${CASE}: refused as expected")

@@ -1,0 +1,15 @@
+# Configures the project with a web address holding a control character and
+# expects configuration to stop with a message saying so.
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}" -G Ninja
+            -DVARO_QT_FRONTEND=OFF -DBUILD_TESTING=OFF "-DVARO_WEB_ADDRESS=${ADDRESS}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(result EQUAL 0)
+    message(FATAL_ERROR "configuration accepted a web address with a control character")
+endif()
+if(NOT "${out}${err}" MATCHES "VARO_WEB_ADDRESS holds a control character")
+    message(FATAL_ERROR "configuration failed, but not with the address message:\n${out}${err}")
+endif()
