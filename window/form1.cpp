@@ -4,7 +4,6 @@
 #include "jpeg_decoder.h"
 #include "model_selection.h"
 #include "picture_element.h"
-#include "web_address.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,7 +70,8 @@ QImage decodePicture(JpegDecoder& decoder, std::span<const EmbeddedPicture> pict
 
 } // namespace
 
-Form1::Form1(std::span<const EmbeddedPicture> pictures, QWidget* parent)
+Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddress,
+             QWidget* parent)
     : QWidget(parent)
 {
     installPictureAccessibility();
@@ -123,7 +123,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, QWidget* parent)
     label1_ = new QLabel(this);
     label1_->setObjectName(toQString(Label1.name));
     label1_->setTextFormat(Qt::PlainText);
-    label1_->setText(QStringLiteral(" ") + toQString(WebAddress));
+    label1_->setText(QStringLiteral(" ") + toQString(webAddress));
     label1_->setGeometry(toQRect(Label1.rect));
     label1_->setFont(toQFont(Label1.font));
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

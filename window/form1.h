@@ -2,6 +2,7 @@
 
 #include "embedded_pictures.h"
 #include "form_description.h"
+#include "web_address.h"
 
 #include <QWidget>
 
@@ -23,7 +24,7 @@ class Form1 final : public QWidget {
 public:
     // Throws PictureError when a picture is missing or cannot be decoded.
     explicit Form1(std::span<const EmbeddedPicture> pictures = embeddedPictures(),
-                         QWidget* parent = nullptr);
+                   std::string_view webAddress = WebAddress, QWidget* parent = nullptr);
 
     // The window's load step.
     void load();

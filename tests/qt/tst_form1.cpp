@@ -252,6 +252,39 @@ private slots:
         QVERIFY(label->font().bold() && !label->font().italic());
     }
 
+    void addressThatLooksLikeMarkupIsShownLiterally_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("bold tag") << "<b>x</b>" << "x";
+        QTest::newRow("image tag") << "<img src=a.png>" << "";
+        QTest::newRow("entity") << "&lt;&gt;" << "<>";
+    }
+
+    void addressThatLooksLikeMarkupIsShownLiterally()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, plain);
+        // Were the address read as markup, it would draw what `plain` draws.
+        QString shown;
+        auto inkWidth = [&shown](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            Form1 form(embeddedPictures(), std::string_view(utf8.constData(), utf8.size()));
+            shown = form.label1()->text();
+            const QImage image = form.label1()->grab().toImage();
+            const QRgb background = image.pixel(0, image.height() - 1);
+            int right = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != background)
+                        right = std::max(right, x);
+            return right;
+        };
+        const int literalWidth = inkWidth(address);
+        QCOMPARE(shown, QStringLiteral(" ") + address);
+        QVERIFY(literalWidth > inkWidth(plain) + 10);
+    }
+
     void labelColoursFollowThePalette()
     {
         QLabel* label = form_->label1();
