@@ -60,6 +60,24 @@ inline constexpr WindowDescription Form1{
     .background = {0, 0, 0},
 };
 
+// The window's one face: the buttons use it italic, the label upright.
+inline constexpr FontDescription BoldFont{
+    .face = "MS Sans Serif",
+    .fallbackFace = "sans-serif",
+    .points = 12,
+    .weight = 700,
+    .italic = false,
+    .underline = false,
+    .strikeOut = false,
+    .charset = 178,
+};
+
+constexpr FontDescription withItalic(FontDescription font)
+{
+    font.italic = true;
+    return font;
+}
+
 // What every model button shares.
 struct ButtonStyle {
     Twips left;
@@ -76,14 +94,7 @@ inline constexpr ButtonStyle ModelButtons{
     .height = 495,
     .firstTop = 1440,
     .step = 840,
-    .font = {.face = "MS Sans Serif",
-             .fallbackFace = "sans-serif",
-             .points = 12,
-             .weight = 700,
-             .italic = true,
-             .underline = false,
-             .strikeOut = false,
-             .charset = 178},
+    .font = withItalic(BoldFont),
 };
 
 struct ModelRow {
@@ -139,14 +150,7 @@ inline constexpr LabelDescription Label1{
     .rect = {0, 360, 2655, 375},
     .background = SystemColour::ButtonText,
     .text = SystemColour::HighlightedText,
-    .font = {.face = "MS Sans Serif",
-             .fallbackFace = "sans-serif",
-             .points = 12,
-             .weight = 700,
-             .italic = false,
-             .underline = false,
-             .strikeOut = false,
-             .charset = 178},
+    .font = BoldFont,
     .tabIndex = 8,
 };
 

@@ -3,9 +3,9 @@
 #
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCASE=... -DEXPECT=regex -P bad_picture_folder.cmake
 
-set(folder "${WORK_DIR}/${CASE}/pictures")
-set(build "${WORK_DIR}/${CASE}/build")
-file(REMOVE_RECURSE "${WORK_DIR}/${CASE}")
+set(folder "${WORK_DIR}/pictures")
+set(build "${WORK_DIR}/build")
+file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${folder}")
 file(GLOB bundled "${SOURCE_DIR}/assets/*.jpg")
 file(COPY ${bundled} DESTINATION "${folder}")
@@ -44,5 +44,5 @@ endif()
 if(NOT log MATCHES "${EXPECT}")
     message(FATAL_ERROR "the build failed, but its message does not match '${EXPECT}':\n${log}")
 endif()
-file(REMOVE_RECURSE "${WORK_DIR}/${CASE}")
+file(REMOVE_RECURSE "${WORK_DIR}")
 message(STATUS "${CASE}: refused as expected")
