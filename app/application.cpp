@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "jpeg_decoder.h"
+#include "program_identity.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -50,6 +51,7 @@ int runApplication()
     QApplication application(toolkitArgc, toolkitArgv);
     qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    applyProgramIdentity();
 
     try {
         Form1 form1;

@@ -1,0 +1,11 @@
+/* Does nothing: it exists only to carry the resources under test. */
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    (void)instance;
+    (void)previous;
+    (void)commandLine;
+    (void)show;
+    return 0;
+}
