@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "embedded_pictures.h"
 #include "form1.h"
 #include "jpeg_decoder.h"
 #include "program_identity.h"
@@ -7,9 +8,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace varo {
 
@@ -21,22 +31,66 @@ char ProgramName[] = "varo-vuda-ru-vureduz";
 // Until the toolkit has a display, its fatal message would end the program
 // with a core dump; say instead, in one line, why no window can open.
 std::string lastPlatformWarning;
+// Said before the display opened; printed only once it has.
+std::vector<std::string> heldBackMessages;
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const QByteArray text = message.toLocal8Bit();
     if (type == QtFatalMsg) {
-        const std::string reason = lastPlatformWarning.empty() ? text.toStdString() : lastPlatformWarning;
+        std::string reason = lastPlatformWarning.empty() ? text.toStdString() : lastPlatformWarning;
+        // With no display name Qt's reason ends in a blank; say why.
+        if (reason.ends_with(' ') && !std::getenv("DISPLAY"))
+            reason += "(DISPLAY is not set)";
         std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName, reason.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
     const bool platform = context.category && std::string(context.category).starts_with("qt.qpa");
-    if (platform && (type == QtWarningMsg || type == QtCriticalMsg)) {
+    if (platform && lastPlatformWarning.empty() && (type == QtWarningMsg || type == QtCriticalMsg))
         lastPlatformWarning = text.toStdString();
-        return;
+    heldBackMessages.push_back(text.toStdString());
+}
+
+// Once decoded, the compressed pictures are not read again, yet their pages of
+// the executable would stay resident beside the decoded ones. They are
+// read-only file data: dropped, nothing is lost, and a later read would bring
+// them back from the file.
+void releaseCompressedPictures()
+{
+#if defined(__linux__)
+    std::vector<std::span<const std::uint8_t>> ranges;
+    for (const EmbeddedPicture& picture : embeddedPictures())
+        ranges.push_back(picture.bytes);
+    std::ranges::sort(ranges, {}, [](auto bytes) { return bytes.data(); });
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto release = [page](std::uintptr_t begin, std::uintptr_t end) {
+        // Whole pages of picture bytes only; their neighbours may be other data.
+        const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+        const std::uintptr_t last = end & ~(page - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    };
+    // The pictures lie back to back, a few bytes of padding apart: release
+    // each run of them as one, so that no page between two is kept.
+    constexpr std::uintptr_t Padding = 32;
+    std::uintptr_t runBegin = 0;
+    std::uintptr_t runEnd = 0;
+    for (const auto bytes : ranges) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const auto end = begin + bytes.size();
+        if (runEnd != 0 && begin <= runEnd + Padding) {
+            runEnd = std::max(runEnd, end);
+            continue;
+        }
+        if (runEnd != 0)
+            release(runBegin, runEnd);
+        runBegin = begin;
+        runEnd = end;
     }
-    std::fprintf(stderr, "%s\n", text.constData());
+    if (runEnd != 0)
+        release(runBegin, runEnd);
+#endif
 }
 
 } // namespace
@@ -50,11 +104,14 @@ int runApplication()
     qInstallMessageHandler(startupMessageHandler);
     QApplication application(toolkitArgc, toolkitArgv);
     qInstallMessageHandler(nullptr);
+    for (const std::string& text : heldBackMessages)
+        std::fprintf(stderr, "%s\n", text.c_str());
     QApplication::setApplicationName(QString::fromLatin1(ProgramName));
     applyProgramIdentity();
 
     try {
         Form1 form1;
+        releaseCompressedPictures();
         form1.load();
         form1.show();
         return QApplication::exec();

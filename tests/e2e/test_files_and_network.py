@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""A whole run of the program, watched by strace: it writes no file, reads
+no picture from disk and talks only to the X server and the session bus."""
+
+import os
+import re
+import tempfile
+
+import strace_log
+import xharness
+from form1_case import Form1Case, main
+
+PICTURE_NAME = re.compile(r"\.jpe?g$", re.IGNORECASE)
+
+
+class FilesAndNetwork(Form1Case):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="e2e-strace-")
+        self.addCleanup(self.folder.cleanup)
+        self.log = os.path.join(self.folder.name, "calls.log")
+
+    def run_traced(self):
+        """Start, mouse clicks, keyboard activation, a click on the
+        background, close: the calls the program made on the way."""
+        prefix = (*strace_log.STRACE_PREFIX, self.log, "--")
+        with self.running(prefix=prefix) as (program, window):
+            for model in ("1200", "E65"):
+                self.click_model(window, model)
+            xharness.focus(window)
+            xharness.press_keys(window, "Tab", "space")
+            xharness.click(window, 900, 650)
+            self.assert_window_shows(xharness.settle(window), "1200", "traced run")
+            xharness.request_close(window)
+            status = program.wait()
+        self.assertEqual(status, 0, f"the traced run ended with {xharness.describe_status(status)};"
+                                    f" it wrote: {program.stderr.strip()!r}")
+        calls = strace_log.read_calls(self.log)
+        self.assertTrue(any(call.name == "execve" for call in calls),
+                        f"strace recorded nothing in {self.log}")
+        return calls
+
+    def harmless(self, call):
+        # Qt asks for the runtime folder to exist by creating it; the desktop
+        # session made it already, so nothing is created.
+        return (call.name == "mkdir" and call.errno == "EEXIST"
+                and call.paths == [self.session.runtime_dir])
+
+    def test_whole_run(self):
+        calls = self.run_traced()
+        with self.subTest("no file written, created, renamed or removed"):
+            writing = [str(call) for call in calls if call.writes() and not self.harmless(call)]
+            self.assertEqual(writing, [], "the program tried to change files")
+        with self.subTest("no picture file opened"):
+            pictures = [str(call) for call in calls
+                        if any(PICTURE_NAME.search(path) for path in call.paths)]
+            self.assertEqual(pictures, [], "the program looked for pictures on disk")
+        with self.subTest("no network, only the X server and the session bus"):
+            allowed = {f"/tmp/.X11-unix/X{self.session.server.number}",
+                       self.session.bus.address.removeprefix("unix:path=")}
+            network = [str(call) for call in calls
+                       if (call.name == "socket" and not call.args.startswith("AF_UNIX"))
+                       or (call.name == "connect" and not set(call.paths) <= allowed)]
+            self.assertEqual(network, [], "the program opened other connections")
+
+
+if __name__ == "__main__":
+    main()
