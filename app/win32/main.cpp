@@ -1,0 +1,11 @@
+// The Windows program's entry. The command line is never read, so nothing
+// typed there can change what the window shows.
+
+#include "embedded_pictures.h"
+#include "startup.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    return varo::win32::runProgram(instance, varo::embeddedPictures(), showCommand);
+}

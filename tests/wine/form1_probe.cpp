@@ -1,0 +1,331 @@
+// Looks at the running program's window from outside, as another Windows
+// program would, and prints what it finds as JSON for the Wine tests.
+//
+//   form1_probe inspect             the window, its controls, the focus
+//   form1_probe settle              returns once the window has painted
+//   form1_probe set-colours I=RRGGBB...   changes desktop colours (SetSysColors)
+//   form1_probe message-box         prints the error box's text, then closes it
+//   form1_probe layout              the window as designed, and the pictures' files
+//   form1_probe desktop             the desktop's size (starts Wine's desktop)
+//   form1_probe close-box           where on screen the caption's close box is
+//   form1_probe decode NAME FILE    writes picture NAME as the program's decoder
+//                                   gives it, as a binary PPM
+//
+// Exits 1 with a sentence on stderr when the window does not appear.
+
+#include "embedded_pictures.h"
+#include "form_description.h"
+#include "identity.h"
+#include "wic_decoder.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { WaitMilliseconds = 20000, PollMilliseconds = 50 };
+
+std::string utf8(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+    return text;
+}
+
+std::wstring wide(std::string_view text) {
+    std::wstring result;
+    for (char c : text)
+        result.push_back(static_cast<unsigned char>(c));
+    return result;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::wstring windowText(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+std::wstring className(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+std::string colour(COLORREF value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(value), GetGValue(value),
+                  GetBValue(value));
+    return text;
+}
+
+HWND waitForWindow(const wchar_t* windowClass, const std::wstring& caption) {
+    for (int waited = 0; waited < WaitMilliseconds; waited += PollMilliseconds) {
+        HWND window = FindWindowW(windowClass, caption.c_str());
+        if (window && IsWindowVisible(window))
+            return window;
+        Sleep(PollMilliseconds);
+    }
+    std::fprintf(stderr, "form1_probe: no visible window titled \"%s\" appeared within %d ms\n",
+                 utf8(caption).c_str(), WaitMilliseconds);
+    std::exit(1);
+}
+
+HWND waitForForm1() {
+    return waitForWindow(wide(varo::design::Form1.name).c_str(), wide(varo::design::Form1.caption));
+}
+
+int inspect() {
+    HWND form = waitForForm1();
+    RECT client;
+    GetClientRect(form, &client);
+    POINT origin{0, 0};
+    ClientToScreen(form, &origin);
+    RECT outer;
+    GetWindowRect(form, &outer);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &thread);
+    // Without a device context: opening one in this process can make Wine
+    // drop a close request the program receives in the same moment.
+    const auto dpi = static_cast<int>(GetDpiForSystem());
+
+    std::printf(
+        "{\"caption\": %s, \"class\": %s, \"client\": [%ld, %ld], \"clientOrigin\": [%ld, %ld],"
+        " \"window\": [%ld, %ld, %ld, %ld], \"style\": %lu, \"dpi\": %d,"
+        " \"focusId\": %d,\n",
+        quoted(utf8(windowText(form))).c_str(), quoted(utf8(className(form))).c_str(), client.right,
+        client.bottom, origin.x, origin.y, outer.left, outer.top, outer.right, outer.bottom,
+        static_cast<unsigned long>(GetWindowLongW(form, GWL_STYLE)), dpi,
+        thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : -1);
+    std::printf(" \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"},\n", COLOR_BTNTEXT,
+                colour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
+                colour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
+    std::printf(" \"children\": [");
+    // In z-order, which is the order the dialog keyboard interface tabs in.
+    bool first = true;
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        std::printf(
+            "%s\n  {\"class\": %s, \"text\": %s, \"id\": %d, \"rect\": [%ld, %ld, %ld, %ld],"
+            " \"tabStop\": %s, \"visible\": %s, \"enabled\": %s, \"buttonType\": %ld}",
+            first ? "" : ",", quoted(utf8(className(child))).c_str(),
+            quoted(utf8(windowText(child))).c_str(), GetDlgCtrlID(child), place.left, place.top,
+            place.right - place.left, place.bottom - place.top,
+            (style & WS_TABSTOP) ? "true" : "false", IsWindowVisible(child) ? "true" : "false",
+            IsWindowEnabled(child) ? "true" : "false", style & BS_TYPEMASK);
+        first = false;
+    }
+    std::printf("\n ]}\n");
+    return 0;
+}
+
+int settle() {
+    HWND form = waitForForm1();
+    // Painting is done on the program's own thread; this returns once it is.
+    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, WaitMilliseconds, &ignored);
+    std::printf("settled\n");
+    return 0;
+}
+
+int setColours(int argc, wchar_t** argv) {
+    std::vector<INT> indices;
+    std::vector<COLORREF> values;
+    for (int i = 2; i < argc; ++i) {
+        int index = 0;
+        unsigned rgb = 0;
+        if (std::swscanf(argv[i], L"%d=%x", &index, &rgb) != 2) {
+            std::fprintf(stderr, "form1_probe: '%s' is not INDEX=RRGGBB\n", utf8(argv[i]).c_str());
+            return 2;
+        }
+        indices.push_back(index);
+        values.push_back(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+    if (!SetSysColors(static_cast<int>(indices.size()), indices.data(), values.data())) {
+        std::fprintf(stderr, "form1_probe: SetSysColors failed (error %lu)\n", GetLastError());
+        return 1;
+    }
+    std::printf("colours set\n");
+    return 0;
+}
+
+int messageBox() {
+    const wchar_t dialogClass[] = L"#32770";
+    HWND box = waitForWindow(dialogClass, wide(varo::identity::Title));
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (className(child) == L"Static" && GetWindowTextLengthW(child) > 0)
+            text += windowText(child);
+    std::printf("{\"text\": %s}\n", quoted(utf8(text)).c_str());
+    std::fflush(stdout);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+std::string rect(const varo::PixelRect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "[%d, %d, %d, %d]", r.left, r.top, r.width, r.height);
+    return text;
+}
+
+std::string text(std::string_view view) {
+    return quoted(std::string(view));
+}
+
+int layout() {
+    using namespace varo::design;
+    const Rgb bg = Form1.background;
+    std::printf("{\"caption\": %s, \"client\": [%d, %d], \"background\": [%d, %d, %d],\n",
+                text(Form1.caption).c_str(), Form1.clientWidth.pixels(),
+                Form1.clientHeight.pixels(), bg.red, bg.green, bg.blue);
+    std::printf(" \"label\": {\"name\": %s, \"rect\": %s, \"background\": %d, \"text\": %d},\n",
+                text(Label1.name).c_str(), rect(Label1.rect.pixels()).c_str(),
+                static_cast<int>(Label1.background), static_cast<int>(Label1.text));
+    std::printf(" \"models\": [");
+    for (const ModelRow& row : ModelTable)
+        std::printf(
+            "%s\n  {\"n\": %d, \"model\": %s, \"button\": %s, \"caption\": %s, \"buttonRect\": %s,"
+            " \"picture\": %s}",
+            row.n == 1 ? "" : ",", row.n, text(row.model).c_str(), text(row.button).c_str(),
+            text(row.caption).c_str(), rect(row.buttonRect().pixels()).c_str(),
+            text(row.picture).c_str());
+    std::printf("\n ],\n \"pictures\": [");
+    bool first = true;
+    for (const PictureDescription& element : PictureElements) {
+        const varo::EmbeddedPicture* embedded = varo::findEmbeddedPicture(element.name);
+        std::printf("%s\n  {\"name\": %s, \"rect\": %s, \"file\": %s}", first ? "" : ",",
+                    text(element.name).c_str(), rect(element.rect.pixels()).c_str(),
+                    embedded ? text(embedded->fileName).c_str() : "null");
+        first = false;
+    }
+    std::printf("\n ]}\n");
+    return 0;
+}
+
+int desktop() {
+    RECT area;
+    GetWindowRect(GetDesktopWindow(), &area);
+    std::printf("{\"desktop\": [%ld, %ld], \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"}}\n",
+                area.right - area.left, area.bottom - area.top, COLOR_BTNTEXT,
+                colour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
+                colour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
+    return 0;
+}
+
+// Asks the window itself which point of its caption is the close box, as
+// the system does for every mouse move over it.
+int closeBox() {
+    HWND form = waitForForm1();
+    RECT outer;
+    GetWindowRect(form, &outer);
+    POINT origin{0, 0};
+    ClientToScreen(form, &origin);
+    const LONG row = (outer.top + origin.y) / 2; // halfway down the caption bar
+    for (LONG x = outer.right - 1; x > outer.left; --x) {
+        DWORD_PTR hit = 0;
+        SendMessageTimeoutW(form, WM_NCHITTEST, 0, MAKELPARAM(x, row), SMTO_NORMAL,
+                            WaitMilliseconds, &hit);
+        if (hit == HTCLOSE) {
+            LONG left = x;
+            while (left > outer.left) {
+                SendMessageTimeoutW(form, WM_NCHITTEST, 0, MAKELPARAM(left - 1, row), SMTO_NORMAL,
+                                    WaitMilliseconds, &hit);
+                if (hit != HTCLOSE)
+                    break;
+                --left;
+            }
+            std::printf("{\"closeBox\": [%ld, %ld]}\n", (left + x) / 2, row);
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "form1_probe: the window's caption has no close box\n");
+    return 1;
+}
+
+int decode(const wchar_t* name, const wchar_t* path) {
+    const varo::EmbeddedPicture* embedded = varo::findEmbeddedPicture(utf8(name));
+    if (!embedded) {
+        std::fprintf(stderr, "form1_probe: no picture is embedded for %s\n", utf8(name).c_str());
+        return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    try {
+        const varo::win32::WicDecoder decoder;
+        const varo::win32::Bitmap bitmap = decoder.decode(embedded->bytes, utf8(name));
+        DIBSECTION section{};
+        GetObjectW(bitmap.handle(), sizeof section, &section);
+        const auto* bgrx = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+        FILE* out = _wfopen(path, L"wb");
+        if (!out) {
+            std::fprintf(stderr, "form1_probe: cannot write %s\n", utf8(path).c_str());
+            return 1;
+        }
+        std::fprintf(out, "P6\n%d %d\n255\n", bitmap.width(), bitmap.height());
+        for (int i = 0; i < bitmap.width() * bitmap.height(); ++i, bgrx += 4) {
+            const std::uint8_t rgb[3] = {bgrx[2], bgrx[1], bgrx[0]};
+            std::fwrite(rgb, 1, sizeof rgb, out);
+        }
+        std::fclose(out);
+    } catch (const varo::win32::PictureError& error) {
+        std::fprintf(stderr, "form1_probe: %s\n", error.what());
+        return 1;
+    }
+    CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"inspect")
+        return inspect();
+    if (command == L"settle")
+        return settle();
+    if (command == L"set-colours")
+        return setColours(argc, argv);
+    if (command == L"message-box")
+        return messageBox();
+    if (command == L"layout")
+        return layout();
+    if (command == L"desktop")
+        return desktop();
+    if (command == L"close-box")
+        return closeBox();
+    if (command == L"decode" && argc == 4)
+        return decode(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
+                         "layout|desktop|close-box|decode NAME FILE\n");
+    return 2;
+}

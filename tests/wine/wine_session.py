@@ -1,0 +1,128 @@
+"""One Wine session for all of the Windows program's tests: an Xvfb, a Wine
+prefix under the build tree and one persistent wineserver.
+
+    wine_session.py start CONFIG   (the fixture's setup test)
+    wine_session.py stop CONFIG    (its cleanup test)
+
+The tests take the session's lock, so only one Windows program is on its
+desktop at a time; they run in parallel with every other test."""
+
+import glob
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import xscreen
+
+# Facts of Wine 8 on Debian 12: without its own fonts in the prefix text is
+# drawn with the wrong glyphs; without Managed=N closing a window waits 2 s
+# for a window manager that is not there; mscoree and mshtml would offer to
+# download Mono and Gecko.
+WINE_FONTS = "/usr/share/wine/fonts"
+UNMANAGED_KEY = r"HKCU\Software\Wine\X11 Driver"
+DLL_OVERRIDES = "mscoree,mshtml="
+COMMAND_TIMEOUT = 120
+
+
+def load_config(path):
+    with open(path, encoding="utf-8") as file:
+        return json.load(file)
+
+
+class Session:
+    def __init__(self, config, display=None):
+        self.config = config
+        self.directory = config["sessionDir"]
+        self.state_file = os.path.join(self.directory, "session.json")
+        if display is None:
+            with open(self.state_file, encoding="utf-8") as file:
+                display = json.load(file)["display"]
+        self.display = display
+
+    def environment(self):
+        env = dict(os.environ)
+        env.update({"WINEPREFIX": self.config["prefix"], "WINEDEBUG": "-all",
+                    "WINEDLLOVERRIDES": DLL_OVERRIDES, "DISPLAY": self.display})
+        return env
+
+    def run(self, program, *arguments, timeout=COMMAND_TIMEOUT, check=True):
+        """Runs a Windows program to its end; returns (exit status, output).
+        Output goes through a file, never a pipe, so that nothing Wine leaves
+        running can hold the caller up."""
+        with tempfile.TemporaryFile() as output:
+            result = subprocess.run([self.config["wine"], program, *arguments], stdin=subprocess.DEVNULL,
+                                    stdout=output, stderr=subprocess.STDOUT, env=self.environment(),
+                                    timeout=timeout, check=False)
+            output.seek(0)
+            text = output.read().decode("utf-8", "replace")
+        if check and result.returncode != 0:
+            raise AssertionError(f"{os.path.basename(program)} {' '.join(arguments)} exited with "
+                                 f"{result.returncode}:\n{text}")
+        return result.returncode, text
+
+    def start(self, program, *arguments):
+        """Starts a Windows program and returns at once (a Popen)."""
+        log = open(os.path.join(self.directory, os.path.basename(program) + ".log"), "ab")
+        return subprocess.Popen([self.config["wine"], program, *arguments], stdin=subprocess.DEVNULL,
+                                stdout=log, stderr=log, env=self.environment())
+
+    def wineserver(self, *arguments):
+        subprocess.run([self.config["wineserver"], *arguments], env=self.environment(),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=COMMAND_TIMEOUT, check=False)
+
+
+def start(config):
+    directory = config["sessionDir"]
+    os.makedirs(directory, exist_ok=True)
+    if os.path.exists(os.path.join(directory, "session.json")):
+        stop(config)  # left over from an interrupted run
+    pid, display = xscreen.start_xvfb(os.path.join(directory, "xvfb.log"))
+    session = Session(config, display)
+    with open(session.state_file, "w", encoding="utf-8") as file:
+        json.dump({"display": display, "xvfbPid": pid}, file)
+
+    prefix = config["prefix"]
+    # The build may have left a short-lived server of its own on this prefix.
+    session.wineserver("-w")
+    session.wineserver("-p")
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        session.run("wineboot", "-i")
+    fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+    os.makedirs(fonts, exist_ok=True)
+    for font in glob.glob(os.path.join(WINE_FONTS, "*")):
+        shutil.copy2(font, fonts)
+    session.run("reg", "add", UNMANAGED_KEY, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
+    # Starts Wine's desktop on this session's display, before any test runs.
+    _, text = session.run(config["probe"], "desktop")
+    print(f"Wine session on display {display}, prefix {prefix}: {text.strip()}")
+
+
+def stop(config):
+    state_file = os.path.join(config["sessionDir"], "session.json")
+    if not os.path.exists(state_file):
+        print("no Wine session to stop")
+        return
+    with open(state_file, encoding="utf-8") as file:
+        state = json.load(file)
+    Session(config, state["display"]).wineserver("-k")
+    try:
+        os.kill(state["xvfbPid"], signal.SIGTERM)
+        for _ in range(50):
+            os.kill(state["xvfbPid"], 0)
+            time.sleep(0.1)
+    except ProcessLookupError:
+        pass
+    os.remove(state_file)
+    print(f"Wine session on display {state['display']} stopped")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
+        sys.exit("usage: wine_session.py start|stop CONFIG")
+    {"start": start, "stop": stop}[sys.argv[1]](load_config(sys.argv[2]))

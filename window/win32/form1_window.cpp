@@ -1,0 +1,306 @@
+#include "form1_window.h"
+
+#include "model_selection.h"
+#include "web_address.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace varo::win32 {
+
+using namespace design;
+
+namespace {
+
+// The description numbers its system colours as Windows does.
+static_assert(static_cast<int>(SystemColour::ButtonText) == COLOR_BTNTEXT);
+static_assert(static_cast<int>(SystemColour::HighlightedText) == COLOR_HIGHLIGHTTEXT);
+
+// Clear of IDOK and IDCANCEL (1 and 2), which the dialog keyboard interface
+// sends for Enter and Esc: neither key may click a model button.
+enum { FirstCommandId = 101 };
+
+// Sizable, like a default form; the layout stays put whatever the size.
+constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD WindowExStyle = 0;
+
+// The icon group of the version resource.
+enum { IconGroupId = 1 };
+
+[[noreturn]] void throwLastError(const char* what) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+RECT toRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.right(), rect.bottom()};
+}
+
+int windowDpi() {
+    // For a process that declares itself dpi-unaware this is 96 on every
+    // monitor; Windows then scales the whole window uniformly.
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+HFONT createFont(const FontDescription& font, int dpi) {
+    const std::wstring face = widen(font.face);
+    HFONT handle = CreateFontW(
+        -MulDiv(font.points, dpi, PointsPerInch), 0, 0, 0, font.weight, font.italic, font.underline,
+        font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+    if (!handle)
+        throwLastError("cannot create the font");
+    return handle;
+}
+
+Bitmap decodePicture(const WicDecoder& decoder, std::span<const EmbeddedPicture> pictures,
+                     const PictureDescription& element) {
+    const auto found = std::ranges::find(pictures, element.name, &EmbeddedPicture::element);
+    if (found == pictures.end())
+        throw PictureError("The picture for " + std::string(element.name) +
+                           " is missing from the program.");
+    const std::string what = std::string(element.name) + " (" + std::string(found->fileName) + ")";
+    Bitmap bitmap = decoder.decode(found->bytes, what);
+    const PixelRect expected = element.rect.pixels();
+    if (bitmap.width() != expected.width || bitmap.height() != expected.height)
+        throw PictureError("The picture " + what + " is " + std::to_string(bitmap.width()) + " x " +
+                           std::to_string(bitmap.height()) + " pixels; its place needs " +
+                           std::to_string(expected.width) + " x " +
+                           std::to_string(expected.height) + ".");
+    return bitmap;
+}
+
+const wchar_t* className() {
+    static const std::wstring name = widen(design::Form1.name);
+    return name.c_str();
+}
+
+} // namespace
+
+Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures) {
+    const WicDecoder decoder;
+    for (int index = 0; index < PictureCount; ++index)
+        pictures_[index].bitmap = decodePicture(decoder, pictures, PictureElements[index]);
+    labelText_ = L" " + widen(WebAddress);
+
+    const Rgb colour = design::Form1.background;
+    background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &Form1Window::windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconGroupId));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = nullptr; // the window paints every pixel itself, double-buffered
+    windowClass.lpszClassName = className();
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throwLastError("cannot register the window class");
+
+    RECT outer{0, 0, design::Form1.clientWidth.pixels(), design::Form1.clientHeight.pixels()};
+    if (!AdjustWindowRectEx(&outer, WindowStyle, FALSE, WindowExStyle))
+        throwLastError("cannot compute the window's size");
+    const std::wstring caption = widen(design::Form1.caption);
+    window_ = CreateWindowExW(WindowExStyle, className(), caption.c_str(), WindowStyle,
+                              CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                              outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    if (!window_)
+        throwLastError("cannot create the window");
+
+    const int dpi = windowDpi();
+    buttonFont_ = createFont(ModelButtons.font, dpi);
+    labelFont_ = createFont(Label1.font, dpi);
+    createButtons(instance);
+    focusToRestore_ = commands_[0];
+}
+
+Form1Window::~Form1Window() {
+    if (window_)
+        DestroyWindow(window_);
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(buttonFont_), static_cast<HGDIOBJ>(labelFont_),
+                           static_cast<HGDIOBJ>(background_)})
+        if (object)
+            DeleteObject(object);
+}
+
+void Form1Window::createButtons(HINSTANCE instance) {
+    // Created in tab order: the dialog keyboard interface tabs through
+    // WS_TABSTOP children in creation order.
+    for (int index = 0; index < ModelCount; ++index) {
+        const ModelRow& row = ModelTable[index];
+        const PixelRect place = row.buttonRect().pixels();
+        const std::wstring caption = widen(row.caption);
+        HWND button = CreateWindowExW(
+            0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+            place.left, place.top, place.width, place.height, window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstCommandId + index)), instance,
+            nullptr);
+        if (!button)
+            throwLastError("cannot create a model button");
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_), FALSE);
+        commands_[index] = button;
+    }
+}
+
+void Form1Window::load() {
+    applyLoad([this](int index, bool visible) { setPictureVisible(index, visible); });
+}
+
+void Form1Window::select(int modelIndex) {
+    applySelect(modelIndex, [this](int index, bool visible) { setPictureVisible(index, visible); });
+}
+
+void Form1Window::show(int showCommand) {
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+}
+
+void Form1Window::setPictureVisible(int index, bool visible) {
+    Picture& picture = pictures_[index];
+    if (picture.visible == visible)
+        return;
+    picture.visible = visible;
+    const RECT area = toRect(PictureElements[index].rect.pixels());
+    InvalidateRect(window_, &area, FALSE);
+}
+
+LRESULT CALLBACK Form1Window::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<Form1Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Form1Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: {
+        const int index = LOWORD(wParam) - FirstCommandId;
+        if (HIWORD(wParam) == BN_CLICKED && index >= 0 && index < ModelCount &&
+            reinterpret_cast<HWND>(lParam) == commands_[index]) {
+            select(index);
+            return 0;
+        }
+        break;
+    }
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT covers every pixel; erasing first would flicker
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_PRINTCLIENT: {
+        // Themed buttons ask for the window's background behind their corners.
+        RECT client;
+        GetClientRect(window_, &client);
+        paintElements(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
+    case WM_CTLCOLORBTN:
+        return reinterpret_cast<LRESULT>(background_);
+    case WM_SYSCOLORCHANGE: {
+        // The label's colours are the desktop's; repaint it in the new ones.
+        const RECT label = toRect(Label1.rect.pixels());
+        InvalidateRect(window_, &label, FALSE);
+        for (HWND button : commands_)
+            SendMessageW(button, WM_SYSCOLORCHANGE, wParam, lParam);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus))
+                focusToRestore_ = focus;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (focusToRestore_)
+            SetFocus(focusToRestore_);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        window_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void Form1Window::paint() {
+    PAINTSTRUCT ps;
+    HDC screen = BeginPaint(window_, &ps);
+    const RECT& area = ps.rcPaint;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width > 0 && height > 0) {
+        // Composed off screen, then copied in one go: a click never shows
+        // the background between the old picture and the new one.
+        HDC buffer = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+        if (buffer && bitmap) {
+            HGDIOBJ previous = SelectObject(buffer, bitmap);
+            SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+            paintElements(buffer, area);
+            SetViewportOrgEx(buffer, 0, 0, nullptr);
+            BitBlt(screen, area.left, area.top, width, height, buffer, 0, 0, SRCCOPY);
+            SelectObject(buffer, previous);
+        } else {
+            paintElements(screen, area); // out of memory for the buffer: paint directly
+        }
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (buffer)
+            DeleteDC(buffer);
+    }
+    EndPaint(window_, &ps);
+}
+
+void Form1Window::paintElements(HDC dc, const RECT& area) const {
+    FillRect(dc, &area, background_);
+    HDC source = CreateCompatibleDC(dc);
+    // Bottom to top: the model pictures, then Label1, then the decorations'
+    // pictures, so that Image9 covers Label1 on the pixel column they share.
+    for (int index = 0; index < ModelCount; ++index)
+        paintPicture(dc, source, index, area);
+    paintLabel(dc);
+    for (int index = ModelCount; index < PictureCount; ++index)
+        paintPicture(dc, source, index, area);
+    DeleteDC(source);
+}
+
+void Form1Window::paintPicture(HDC dc, HDC source, int index, const RECT& area) const {
+    const Picture& picture = pictures_[index];
+    const RECT place = toRect(PictureElements[index].rect.pixels());
+    RECT visiblePart;
+    if (!picture.visible || !IntersectRect(&visiblePart, &place, &area))
+        return;
+    HGDIOBJ previous = SelectObject(source, picture.bitmap.handle());
+    BitBlt(dc, visiblePart.left, visiblePart.top, visiblePart.right - visiblePart.left,
+           visiblePart.bottom - visiblePart.top, source, visiblePart.left - place.left,
+           visiblePart.top - place.top, SRCCOPY);
+    SelectObject(source, previous);
+}
+
+void Form1Window::paintLabel(HDC dc) const {
+    const RECT place = toRect(Label1.rect.pixels());
+    HGDIOBJ previousFont = SelectObject(dc, labelFont_);
+    SetBkColor(dc, GetSysColor(static_cast<int>(Label1.background)));
+    SetTextColor(dc, GetSysColor(static_cast<int>(Label1.text)));
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ExtTextOutW(dc, place.left, place.top, ETO_OPAQUE | ETO_CLIPPED, &place, labelText_.c_str(),
+                static_cast<UINT>(labelText_.size()), nullptr);
+    SelectObject(dc, previousFont);
+}
+
+} // namespace varo::win32

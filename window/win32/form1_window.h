@@ -1,0 +1,62 @@
+#pragma once
+
+// The Win32 realisation of Form1: a top-level window with eight real BUTTON
+// controls; the pictures and the label are windowless and painted by the
+// window itself, bottom to top.
+
+#include "embedded_pictures.h"
+#include "form_description.h"
+#include "wic_decoder.h"
+
+#include <windows.h>
+
+#include <array>
+#include <span>
+#include <string>
+
+namespace varo::win32 {
+
+class Form1Window {
+public:
+    // Creates the window, hidden, with every element and its decoded picture.
+    // Throws PictureError naming the picture that cannot be shown, and
+    // std::system_error when Windows refuses to create the window.
+    Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures);
+    ~Form1Window();
+    Form1Window(const Form1Window&) = delete;
+    Form1Window& operator=(const Form1Window&) = delete;
+
+    void load();
+    void select(int modelIndex);
+    void show(int showCommand);
+
+    HWND handle() const { return window_; }
+
+private:
+    struct Picture {
+        Bitmap bitmap;
+        bool visible = true; // as stored; load() hides the model pictures
+    };
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createButtons(HINSTANCE instance);
+    void setPictureVisible(int index, bool visible);
+    void paint();
+    void paintElements(HDC dc, const RECT& area) const;
+    void paintPicture(HDC dc, HDC source, int index, const RECT& area) const;
+    void paintLabel(HDC dc) const;
+
+    HWND window_ = nullptr;
+    HBRUSH background_ = nullptr;
+    HFONT buttonFont_ = nullptr;
+    HFONT labelFont_ = nullptr;
+    std::array<HWND, design::ModelCount> commands_{};
+    std::array<Picture, design::PictureCount> pictures_{};
+    std::wstring labelText_;
+    HWND focusToRestore_ = nullptr;
+};
+
+} // namespace varo::win32

@@ -1,0 +1,62 @@
+#pragma once
+
+// Decodes the embedded JPEG pictures with the Windows Imaging Component into
+// bitmaps that paint with one BitBlt each.
+
+#include <windows.h>
+
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace varo::win32 {
+
+// A picture that cannot be shown; the message names the picture.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A decoded picture: a top-down 32-bit device-independent bitmap, owned.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(HBITMAP handle, int width, int height);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    ~Bitmap();
+
+    HBITMAP handle() const { return handle_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    HBITMAP handle_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Needs COM initialised on the calling thread.
+class WicDecoder {
+public:
+    WicDecoder();
+
+    // what names the picture in an error, e.g. "Image3 (board-2630.jpg)".
+    Bitmap decode(std::span<const std::uint8_t> bytes, const std::string& what) const;
+
+private:
+    Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
+};
+
+// The system's words for an error code, in UTF-8, with the code itself.
+std::string describeError(HRESULT result);
+
+std::wstring widen(std::string_view utf8);
+
+} // namespace varo::win32
