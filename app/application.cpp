@@ -55,7 +55,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 // Once decoded, the compressed pictures are not read again, yet their pages of
 // the executable would stay resident beside the decoded ones. They are
 // read-only file data: dropped, nothing is lost, and a later read would bring
-// them back from the file.
+// them back from the file. Should the kernel refuse, they merely stay.
 void releaseCompressedPictures()
 {
 #if defined(__linux__)

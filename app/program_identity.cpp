@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 #include <cstdio>
@@ -23,7 +25,17 @@ QIcon windowIcon() {
         const QString file = QStringLiteral(":/icons/%1x%1/apps/%2.png")
                                  .arg(size)
                                  .arg(fromAscii(identity::ApplicationId));
-        icon.addFile(file, QSize(size, size));
+        // A named format and no guessing; otherwise the toolkit loads every
+        // image plugin it has (libjpeg among them) to ask which reads PNG.
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (image.isNull())
+            std::fprintf(stderr, "%s: the window icon %s cannot be read: %s\n",
+                         qPrintable(QCoreApplication::applicationName()), qPrintable(file),
+                         qPrintable(reader.errorString()));
+        else
+            icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

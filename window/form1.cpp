@@ -5,6 +5,7 @@
 #include "model_selection.h"
 #include "picture_element.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -38,6 +39,18 @@ QFont toQFont(const FontDescription& font)
     qfont.setUnderline(font.underline);
     qfont.setStrikeOut(font.strikeOut);
     return qfont;
+}
+
+// Where the design's face is not installed, finding the nearest one searches
+// every font on the system, once for each style asked for. The label shares
+// the buttons' face, so it takes the face already found for them.
+QFont labelFont(const QString& buttonFace)
+{
+    static_assert(Label1.font.face == ModelButtons.font.face &&
+                  Label1.font.fallbackFace == ModelButtons.font.fallbackFace);
+    QFont font = toQFont(Label1.font);
+    font.setFamilies({buttonFace});
+    return font;
 }
 
 QPalette::ColorRole toRole(SystemColour colour)
@@ -125,7 +138,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     label1_->setTextFormat(Qt::PlainText);
     label1_->setText(QStringLiteral(" ") + toQString(webAddress));
     label1_->setGeometry(toQRect(Label1.rect));
-    label1_->setFont(toQFont(Label1.font));
+    label1_->setFont(labelFont(QFontInfo(buttonFont).family()));
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label1_->setWordWrap(false);
     label1_->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,13 @@
 
 #include <turbojpeg.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstdint>
+
 namespace varo {
 
 namespace {
@@ -14,6 +21,26 @@ constexpr TJPF nativeRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJP
 std::string describe(std::string_view what, std::string_view reason)
 {
     return "cannot decode the picture " + std::string(what) + ": " + std::string(reason);
+}
+
+// Fresh memory is otherwise mapped one page per fault as the decoder first
+// writes it, thousands of faults for the ten pictures; asking for the whole
+// picture at once costs a fraction of that. Only a hint: where the kernel
+// cannot (before Linux 5.14), the pages fault in as usual.
+void mapPixelsAhead(uchar* pixels, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels);
+    // Whole pages inside the picture only: the allocator owns the rest.
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + static_cast<std::uintptr_t>(bytes)) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)pixels;
+    (void)bytes;
+#endif
 }
 
 } // namespace
@@ -47,6 +74,7 @@ QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view
     if (image.isNull())
         throw PictureError(describe(what, "not enough memory for " + std::to_string(width) + " x " +
                                               std::to_string(height) + " pixels"));
+    mapPixelsAhead(image.bits(), image.sizeInBytes());
     if (tjDecompress2(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()), image.bits(),
                       width, static_cast<int>(image.bytesPerLine()), height, nativeRgb32, 0) != 0) {
         // A warning (such as a few junk bytes after the image) still gives a whole picture.

@@ -23,7 +23,11 @@ class FilesAndNetwork(Form1Case):
         """Start, mouse clicks, keyboard activation, a click on the
         background, close: the calls the program made on the way."""
         prefix = (*strace_log.STRACE_PREFIX, self.log, "--")
-        with self.running(prefix=prefix) as (program, window):
+        env = self.session.env()
+        # LeakSanitizer cannot stop the world while strace holds the process.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
+        with self.running(env=env, prefix=prefix) as (program, window):
             for model in ("1200", "E65"):
                 self.click_model(window, model)
             xharness.focus(window)

@@ -2,11 +2,8 @@
 paths the build hands over, running tools, and a private X server."""
 
 import os
-import select
 import shutil
 import subprocess
-import tempfile
-import time
 
 # The program's identity record as it must read on every platform.
 EXPECTED_RECORD = {
@@ -56,88 +53,6 @@ def run(command, what, **options):
 
 def png_path(hicolor, size):
     return os.path.join(hicolor, f"{size}x{size}", "apps", f"{APP_ID}.png")
-
-
-class XServer:
-    """An Xvfb of our own, on a display number it picks itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            [tool("Xvfb", "xvfb"), "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 30)
-        number = os.read(read_end, 16).decode().strip() if ready else ""
-        os.close(read_end)
-        if not number:
-            self.process.kill()
-            raise RuntimeError("Xvfb did not start: " + self.process.communicate()[1].decode(errors="replace"))
-        self.display_name = f":{number}"
-        from Xlib import display
-        self.display = display.Display(self.display_name)
-        self.runtime_dir = tempfile.TemporaryDirectory(prefix="varo-runtime-")
-        self.programs = []
-        return self
-
-    def __exit__(self, *exception):
-        for program in self.programs:
-            if program.poll() is None:
-                program.kill()
-            program.communicate()
-        self.display.close()
-        self.process.terminate()
-        self.process.communicate(timeout=10)
-        self.runtime_dir.cleanup()
-
-    def environment(self):
-        environment = dict(os.environ)
-        environment.pop("QT_QPA_PLATFORM", None)
-        environment.update(DISPLAY=self.display_name, XDG_RUNTIME_DIR=self.runtime_dir.name)
-        return environment
-
-    def launch(self, program, **options):
-        """Starts program on this display; whatever is left running ends with the server."""
-        process = subprocess.Popen([program], env=self.environment(), stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, text=True, **options)
-        self.programs.append(process)
-        return process
-
-    def find_window(self, caption, process, timeout=30):
-        """The mapped top-level window with this caption, waiting for it to appear."""
-        from Xlib import X
-        name_atom = self.display.intern_atom("_NET_WM_NAME")
-        utf8 = self.display.intern_atom("UTF8_STRING")
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if process.poll() is not None:
-                out, err = process.communicate()
-                raise AssertionError(f"the program ended (status {process.returncode}) before its window "
-                                     f"appeared:\n{out}{err}")
-            for window in self.display.screen().root.query_tree().children:
-                property = window.get_full_property(name_atom, utf8)
-                if property and property.value.decode() == caption:
-                    if window.get_attributes().map_state == X.IsViewable:
-                        return window
-            time.sleep(0.1)
-        raise AssertionError(f"no window titled '{caption}' appeared within {timeout} s")
-
-    def close(self, window, process, timeout=15):
-        """Asks the window to close, as a window manager would, and waits for the program to end."""
-        from Xlib import X
-        from Xlib.protocol import event
-        protocols = self.display.intern_atom("WM_PROTOCOLS")
-        delete = self.display.intern_atom("WM_DELETE_WINDOW")
-        message = event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(message)
-        self.display.flush()
-        try:
-            return process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-            raise AssertionError(f"the program did not end within {timeout} s of its window being closed")
 
 
 def package_note(program):

@@ -2,15 +2,20 @@
 """The running program, as a desktop sees it in a real X server: its window
 shows the icon and names the class its desktop entry expects."""
 
+import os
+import sys
 import unittest
 
-from packaging_support import EXECUTABLE, WINDOW_CAPTION, WINDOW_ICON_SIZES, XServer, load_image, png_path, setting
+from packaging_support import EXECUTABLE, WINDOW_CAPTION, WINDOW_ICON_SIZES, load_image, png_path, setting
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import xharness  # noqa: E402  (the shared X harness of the end-to-end tests)
 
 
-def window_icons(server, window):
+def window_icons(window):
     """size -> list of (red, green, blue, alpha) of each image in _NET_WM_ICON."""
     from Xlib import Xatom
-    property = window.get_full_property(server.display.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+    property = window.handle.get_full_property(window.atom("_NET_WM_ICON"), Xatom.CARDINAL)
     if property is None:
         return {}
     values = list(property.value)
@@ -26,26 +31,35 @@ def window_icons(server, window):
 
 def check_window_identity(test, program, hicolor):
     """Starts program in its own X server and checks its window's icon and class."""
-    with XServer() as server:
-        process = server.launch(program)
-        window = server.find_window(WINDOW_CAPTION, process)
-        icons = window_icons(server, window)
-        with test.subTest("window icon sizes"):
-            test.assertEqual(sorted(icons), [(size, size) for size in WINDOW_ICON_SIZES])
-        for size in WINDOW_ICON_SIZES:
-            with test.subTest(f"window icon at {size} px"):
-                expected = list(load_image(png_path(hicolor, size)).getdata())
-                shown = icons.get((size, size), [])
-                test.assertEqual(len(shown), len(expected))
-                for at, (have, want) in enumerate(zip(shown, expected)):
-                    if want[3] == 255:
-                        test.assertEqual(have, want, f"pixel {at % size},{at // size}")
-                    else:
-                        test.assertLessEqual(abs(have[3] - want[3]), 1, f"alpha at {at % size},{at // size}")
-        with test.subTest("window class"):
-            test.assertEqual(window.get_wm_class(), (EXECUTABLE, EXECUTABLE))
-        with test.subTest("closing the window ends the program"):
-            test.assertEqual(server.close(window, process), 0)
+    with xharness.Session() as session:
+        process = xharness.launch([program], session.env())
+        try:
+            window = xharness.wait_for_window(session.display, WINDOW_CAPTION, process)
+            check_window(test, window, process, hicolor)
+        finally:
+            process.close()
+
+
+def check_window(test, window, process, hicolor):
+    """The window shows the icon at every size and the class its desktop entry names."""
+    icons = window_icons(window)
+    with test.subTest("window icon sizes"):
+        test.assertEqual(sorted(icons), [(size, size) for size in WINDOW_ICON_SIZES])
+    for size in WINDOW_ICON_SIZES:
+        with test.subTest(f"window icon at {size} px"):
+            expected = list(load_image(png_path(hicolor, size)).getdata())
+            shown = icons.get((size, size), [])
+            test.assertEqual(len(shown), len(expected))
+            for at, (have, want) in enumerate(zip(shown, expected)):
+                if want[3] == 255:
+                    test.assertEqual(have, want, f"pixel {at % size},{at // size}")
+                else:
+                    test.assertLessEqual(abs(have[3] - want[3]), 1, f"alpha at {at % size},{at // size}")
+    with test.subTest("window class"):
+        test.assertEqual(window.handle.get_wm_class(), (EXECUTABLE, EXECUTABLE))
+    with test.subTest("closing the window ends the program"):
+        xharness.request_close(window)
+        test.assertEqual(process.wait(), 0, process.stderr)
 
 
 class WindowIdentity(unittest.TestCase):

@@ -76,8 +76,11 @@ private:
 
     std::string firstBytes() const {
         std::string s;
-        for (std::size_t i = 0; i < std::min<std::size_t>(bytes_.size(), 4); ++i)
-            s += (i ? " " : "") + hex2(bytes_[i]);
+        for (std::size_t i = 0; i < std::min<std::size_t>(bytes_.size(), 4); ++i) {
+            if (i)
+                s += ' ';
+            s += hex2(bytes_[i]);
+        }
         return s;
     }
 

@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""What the program does when its world fails under it: the X server dies,
+the window is closed in the middle of a click storm, a signal asks it to end.
+It never dumps core, never hangs, and says why when it cannot go on.
+
+Run as:  test_faults.py PROGRAM PICTURE_FOLDER"""
+
+import os
+import re
+import signal
+import subprocess
+import time
+
+import xharness
+from form1_case import Form1Case, main
+from form1_layout import CAPTION, MODELS
+
+# Bounds on a hang only: each of these ends within milliseconds when right.
+END_LIMIT_SECONDS = 10.0
+# What the toolkit prints when the display goes away; anything that names the
+# X server or the display tells the user why the window vanished.
+X_GONE_MESSAGE = re.compile(r"X11 connection|X server|display", re.IGNORECASE)
+
+# Signals that ask a program to end, as the desktop, a terminal and a shell
+# send them. Their default action ends the process without a core file, and
+# the program keeps that default: it has nothing to save or to clean up.
+ENDING_SIGNALS = {
+    "SIGTERM (logout, kill)": signal.SIGTERM,
+    "SIGINT (Ctrl+C in a terminal)": signal.SIGINT,
+    "SIGHUP (terminal closed)": signal.SIGHUP,
+}
+
+# A storm run by one xdotool process while the test does something else.
+STORM_CLICKS_PER_BUTTON = 40
+STORM_DELAY_MS = 5
+
+
+def wait_raw_status(program, timeout):
+    """The process's raw wait status, so that the core-dump flag can be read;
+    None if it has not ended within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pid, status = os.waitpid(program.pid, os.WNOHANG)
+        if pid == program.pid:
+            program.process.returncode = (-os.WTERMSIG(status) if os.WIFSIGNALED(status)
+                                          else os.WEXITSTATUS(status))
+            return status
+        time.sleep(0.01)
+    return None
+
+
+def describe_raw(status):
+    if os.WIFSIGNALED(status):
+        core = ", core dumped" if os.WCOREDUMP(status) else ""
+        return f"killed by {signal.Signals(os.WTERMSIG(status)).name}{core}"
+    return f"exit status {os.WEXITSTATUS(status)}"
+
+
+def background_storm(session, window):
+    """Real clicks over all eight buttons from one xdotool process, so that
+    they keep coming while the test closes the window or kills the server."""
+    area = xharness.client_geometry(window)
+    argv = ["xdotool"]
+    for model in MODELS * 3:
+        x, y = model.button_rect.center()
+        argv += ["mousemove", str(area.left + x), str(area.top + y),
+                 "click", "--repeat", str(STORM_CLICKS_PER_BUTTON // 3),
+                 "--delay", str(STORM_DELAY_MS), "1"]
+    return subprocess.Popen(argv, env=dict(os.environ, DISPLAY=session.server.name),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def end_storm(storm):
+    storm.kill()
+    storm.wait()
+
+
+class XServerDies(Form1Case):
+    """The display goes away: the program must end by itself with a message
+    and a failure status, not hang, not crash."""
+
+    def run_until_server_dies(self, during_storm):
+        session = xharness.Session().start()
+        self.addCleanup(session.stop)
+        program = xharness.launch([self.executable], session.env())
+        self.addCleanup(program.close)
+        window = xharness.wait_for_window(session.display, CAPTION, program)
+        xharness.settle(window)
+        storm = background_storm(session, window) if during_storm else None
+        if storm:
+            self.addCleanup(end_storm, storm)
+            time.sleep(0.5)
+        session.server.kill(signal.SIGKILL)
+        status = wait_raw_status(program, END_LIMIT_SECONDS)
+        self.assertIsNotNone(status, f"the program still runs {END_LIMIT_SECONDS:g} s after "
+                                     "its X server died")
+        said = program.stderr.strip()
+        self.assertFalse(os.WIFSIGNALED(status),
+                         f"when the X server died the program was {describe_raw(status)}, "
+                         f"not ended with a message; it wrote {said!r}")
+        self.assertNotEqual(os.WEXITSTATUS(status), 0,
+                            f"the program ended with status 0 although its display was lost; "
+                            f"it wrote {said!r}")
+        self.assertRegex(said, X_GONE_MESSAGE, "the program did not say that it lost the display")
+        print(f"X server killed{' during a click storm' if storm else ''}: "
+              f"{describe_raw(status)}, message {said.splitlines()[-1]!r}")
+
+    def test_server_killed_while_idle(self):
+        self.run_until_server_dies(during_storm=False)
+
+    def test_server_killed_during_a_click_storm(self):
+        self.run_until_server_dies(during_storm=True)
+
+
+class ClosedDuringAStorm(Form1Case):
+    def test_close_request_in_the_middle_of_a_storm_ends_with_status_0(self):
+        with self.running() as (program, window):
+            storm = background_storm(self.session, window)
+            self.addCleanup(end_storm, storm)
+            time.sleep(0.5)
+            self.assertIsNone(storm.poll(), "the click storm ended before the window was closed")
+            xharness.request_close(window)
+            status = wait_raw_status(program, END_LIMIT_SECONDS)
+            still_clicking = storm.poll() is None
+            self.assertIsNotNone(status, "the program did not end after its window was closed")
+            self.assertEqual(describe_raw(status), "exit status 0",
+                             f"closing the window during a click storm ended the program with "
+                             f"{describe_raw(status)}; it wrote {program.stderr.strip()!r}")
+            self.assertTrue(still_clicking, "the storm was over before the program ended, so "
+                                            "the close did not come in its middle")
+            print("window closed during a click storm: exit status 0")
+
+
+class EndingSignals(Form1Case):
+    def test_signal_ends_it_at_once_without_core(self):
+        for name, number in ENDING_SIGNALS.items():
+            with self.subTest(name), self.running() as (program, window):
+                self.click_model(window, "6300")
+                xharness.settle(window)
+                sent = time.monotonic()
+                os.kill(program.pid, number)
+                status = wait_raw_status(program, END_LIMIT_SECONDS)
+                took = time.monotonic() - sent
+                self.assertIsNotNone(status, f"{name} did not end the program")
+                self.assertEqual(describe_raw(status), f"killed by {number.name}",
+                                 f"{name} ended the program with {describe_raw(status)}; it "
+                                 f"wrote {program.stderr.strip()!r}")
+                print(f"{name}: {describe_raw(status)} after {took * 1000:.0f} ms")
+
+
+if __name__ == "__main__":
+    main()
