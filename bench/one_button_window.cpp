@@ -4,6 +4,7 @@
 //   one-button-window [--quit-after-first-paint]
 
 #include "form_description.h"
+#include "qt_design.h"
 #include "quit_after_first_paint.h"
 
 #include <QApplication>
@@ -11,14 +12,6 @@
 #include <QWidget>
 
 #include <cstring>
-
-namespace {
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     using namespace varo::design;
@@ -28,23 +21,15 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("one-button baseline"));
     window.resize(Form1.clientWidth.pixels(), Form1.clientHeight.pixels());
     QPalette background = window.palette();
-    background.setColor(QPalette::Window, QColor(Form1.background.red, Form1.background.green,
-                                                 Form1.background.blue));
+    background.setColor(QPalette::Window, varo::toQColor(Form1.background));
     window.setPalette(background);
     window.setAutoFillBackground(true);
 
     const ModelRow& first = ModelTable[0];
-    const FontDescription& face = ModelButtons.font;
-    QFont font;
-    font.setFamilies({toQString(face.face), toQString(face.fallbackFace)});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(face.pixelSize());
-    font.setWeight(static_cast<QFont::Weight>(face.weight));
-    font.setItalic(face.italic);
+    const QFont font = varo::toQFont(ModelButtons.font);
 
-    QPushButton button(toQString(first.caption), &window);
-    const varo::PixelRect rect = first.buttonRect().pixels();
-    button.setGeometry(rect.left, rect.top, rect.width, rect.height);
+    QPushButton button(varo::toQString(first.caption), &window);
+    button.setGeometry(varo::toQRect(first.buttonRect()));
     button.setFont(font);
     button.setAutoDefault(false);
     button.setFocus();

@@ -4,6 +4,7 @@
 #include "jpeg_decoder.h"
 #include "model_selection.h"
 #include "picture_element.h"
+#include "qt_design.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -17,37 +18,13 @@ using namespace design;
 
 namespace {
 
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QRect toQRect(const TwipsRect& rect)
-{
-    const PixelRect px = rect.pixels();
-    return {px.left, px.top, px.width, px.height};
-}
-
-QFont toQFont(const FontDescription& font)
-{
-    QFont qfont;
-    qfont.setFamilies({toQString(font.face), toQString(font.fallbackFace)});
-    qfont.setStyleHint(QFont::SansSerif);
-    qfont.setPixelSize(font.pixelSize());
-    qfont.setWeight(static_cast<QFont::Weight>(font.weight));
-    qfont.setItalic(font.italic);
-    qfont.setUnderline(font.underline);
-    qfont.setStrikeOut(font.strikeOut);
-    return qfont;
-}
-
 // Where the design's face is not installed, finding the nearest one searches
 // every font on the system, once for each style asked for. The label shares
 // the buttons' face, so it takes the face already found for them.
 QFont labelFont(const QString& buttonFace)
 {
     static_assert(Label1.font.face == ModelButtons.font.face &&
-                  Label1.font.fallbackFace == ModelButtons.font.fallbackFace);
+                  Label1.font.fallbackFaces == ModelButtons.font.fallbackFaces);
     QFont font = toQFont(Label1.font);
     font.setFamilies({buttonFace});
     return font;
@@ -93,9 +70,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     resize(design::Form1.clientWidth.pixels(), design::Form1.clientHeight.pixels());
 
     QPalette background = palette();
-    background.setColor(QPalette::Window,
-                        QColor(design::Form1.background.red, design::Form1.background.green,
-                               design::Form1.background.blue));
+    background.setColor(QPalette::Window, toQColor(design::Form1.background));
     setPalette(background);
     setAutoFillBackground(true);
 

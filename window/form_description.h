@@ -13,7 +13,9 @@ namespace varo::design {
 
 struct FontDescription {
     std::string_view face;
-    std::string_view fallbackFace; // used where the design's face is missing
+    // Where the design's face is missing, in this order: first a face with
+    // its metrics (Arial's), then whatever sans-serif the desktop has.
+    std::array<std::string_view, 2> fallbackFaces;
     int points;
     int weight; // 400 normal, 700 bold
     bool italic;
@@ -63,7 +65,7 @@ inline constexpr WindowDescription Form1{
 // The window's one face: the buttons use it italic, the label upright.
 inline constexpr FontDescription BoldFont{
     .face = "MS Sans Serif",
-    .fallbackFace = "sans-serif",
+    .fallbackFaces = {"Liberation Sans", "sans-serif"},
     .points = 12,
     .weight = 700,
     .italic = false,
