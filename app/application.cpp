@@ -34,8 +34,8 @@ std::string lastPlatformWarning;
 // Said before the display opened; printed only once it has.
 std::vector<std::string> heldBackMessages;
 
-void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
     const QByteArray text = message.toLocal8Bit();
     if (type == QtFatalMsg) {
         std::string reason = lastPlatformWarning.empty() ? text.toStdString() : lastPlatformWarning;
@@ -56,8 +56,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 // the executable would stay resident beside the decoded ones. They are
 // read-only file data: dropped, nothing is lost, and a later read would bring
 // them back from the file. Should the kernel refuse, they merely stay.
-void releaseCompressedPictures()
-{
+void releaseCompressedPictures() {
 #if defined(__linux__)
     std::vector<std::span<const std::uint8_t>> ranges;
     for (const EmbeddedPicture& picture : embeddedPictures())
@@ -95,8 +94,7 @@ void releaseCompressedPictures()
 
 } // namespace
 
-int runApplication()
-{
+int runApplication() {
     // Only the program's name reaches the toolkit, never the command line.
     int toolkitArgc = 1;
     char* toolkitArgv[] = {ProgramName, nullptr};

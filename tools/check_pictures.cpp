@@ -16,8 +16,7 @@
 
 namespace {
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason)
-{
+bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -32,23 +31,20 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::st
     return true;
 }
 
-picture_check::DensityRule densityRule(varo::design::PictureDensity density)
-{
+picture_check::DensityRule densityRule(varo::design::PictureDensity density) {
     return density == varo::design::PictureDensity::AspectRatioOnly
                ? picture_check::DensityRule::Aspect1
                : picture_check::DensityRule::Dpi96;
 }
 
-int usage()
-{
+int usage() {
     std::cerr << "usage: check_pictures [--supplied] [--stamp FILE] ELEMENT=FILE...\n";
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bool supplied = false;
     std::string stamp;
     std::vector<std::string> pairs;

@@ -8,23 +8,19 @@
 
 namespace varo::design {
 
-inline std::string buttonAccessibleName(const ModelRow& row)
-{
+inline std::string buttonAccessibleName(const ModelRow& row) {
     return std::string(row.model);
 }
 
-inline std::string buttonAccessibleDescription(const ModelRow& row)
-{
+inline std::string buttonAccessibleDescription(const ModelRow& row) {
     return "Shows the circuit board of model " + std::string(row.model);
 }
 
-inline std::string pictureAccessibleName(const ModelRow& row)
-{
+inline std::string pictureAccessibleName(const ModelRow& row) {
     return "Circuit board of model " + std::string(row.model);
 }
 
-inline std::string pictureAccessibleDescription(const ModelRow& row)
-{
+inline std::string pictureAccessibleDescription(const ModelRow& row) {
     return "Board of model " + std::string(row.model) +
            ". The part to remove for test mode is outlined in red and labelled Remove.";
 }

@@ -21,8 +21,7 @@ namespace {
 // Where the design's face is not installed, finding the nearest one searches
 // every font on the system, once for each style asked for. The label shares
 // the buttons' face, so it takes the face already found for them.
-QFont labelFont(const QString& buttonFace)
-{
+QFont labelFont(const QString& buttonFace) {
     static_assert(Label1.font.face == ModelButtons.font.face &&
                   Label1.font.fallbackFaces == ModelButtons.font.fallbackFaces);
     QFont font = toQFont(Label1.font);
@@ -30,8 +29,7 @@ QFont labelFont(const QString& buttonFace)
     return font;
 }
 
-QPalette::ColorRole toRole(SystemColour colour)
-{
+QPalette::ColorRole toRole(SystemColour colour) {
     switch (colour) {
     case SystemColour::ButtonText:
         return QPalette::ButtonText;
@@ -42,8 +40,7 @@ QPalette::ColorRole toRole(SystemColour colour)
 }
 
 QImage decodePicture(JpegDecoder& decoder, std::span<const EmbeddedPicture> pictures,
-                     const PictureDescription& element)
-{
+                     const PictureDescription& element) {
     const auto found = std::ranges::find(pictures, element.name, &EmbeddedPicture::element);
     if (found == pictures.end())
         throw PictureError("the picture for " + std::string(element.name) + " is missing");
@@ -62,8 +59,7 @@ QImage decodePicture(JpegDecoder& decoder, std::span<const EmbeddedPicture> pict
 
 Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddress,
              QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     installPictureAccessibility();
     setObjectName(toQString(design::Form1.name));
     setWindowTitle(toQString(design::Form1.caption));
@@ -103,7 +99,8 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     };
     for (int index = 0; index < ModelCount; ++index) {
         PictureElement* picture = addPicture(index);
-        picture->setAccessibleName(QString::fromStdString(pictureAccessibleName(ModelTable[index])));
+        picture->setAccessibleName(
+            QString::fromStdString(pictureAccessibleName(ModelTable[index])));
         picture->setAccessibleDescription(
             QString::fromStdString(pictureAccessibleDescription(ModelTable[index])));
     }
@@ -122,7 +119,8 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     label1_->setForegroundRole(toRole(Label1.text));
 
     for (const DecorationPicture* decoration : {&Image9, &Image10}) {
-        const auto found = std::ranges::find(PictureElements, decoration->name, &PictureDescription::name);
+        const auto found =
+            std::ranges::find(PictureElements, decoration->name, &PictureDescription::name);
         PictureElement* picture = addPicture(static_cast<int>(found - PictureElements.begin()));
         picture->setAccessibleName(toQString(decoration->accessibleName));
     }
@@ -130,14 +128,13 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     commands_[0]->setFocus();
 }
 
-void Form1::load()
-{
+void Form1::load() {
     applyLoad([this](int index, bool visible) { images_[index]->setVisible(visible); });
 }
 
-void Form1::select(int modelIndex)
-{
-    applySelect(modelIndex, [this](int index, bool visible) { images_[index]->setVisible(visible); });
+void Form1::select(int modelIndex) {
+    applySelect(modelIndex,
+                [this](int index, bool visible) { images_[index]->setVisible(visible); });
 }
 
 } // namespace varo

@@ -74,8 +74,7 @@ inline constexpr FontDescription BoldFont{
     .charset = 178,
 };
 
-constexpr FontDescription withItalic(FontDescription font)
-{
+constexpr FontDescription withItalic(FontDescription font) {
     font.italic = true;
     return font;
 }
@@ -108,8 +107,7 @@ struct ModelRow {
     std::string_view picture;
     TwipsRect pictureRect;
 
-    constexpr TwipsRect buttonRect() const
-    {
+    constexpr TwipsRect buttonRect() const {
         return {ModelButtons.left, buttonTop, ModelButtons.width, ModelButtons.height};
     }
 };
@@ -165,8 +163,7 @@ struct PictureDescription {
 
 enum { PictureCount = ModelCount + 2 };
 
-constexpr PictureDescription modelPicture(int index)
-{
+constexpr PictureDescription modelPicture(int index) {
     return {ModelTable[index].picture, ModelTable[index].pictureRect,
             PictureDensity::DotsPerInch96};
 }
@@ -184,8 +181,7 @@ inline constexpr std::array<PictureDescription, PictureCount> PictureElements{{
     {Image10.name, Image10.rect, PictureDensity::DotsPerInch96},
 }};
 
-constexpr const PictureDescription* findPicture(std::string_view name)
-{
+constexpr const PictureDescription* findPicture(std::string_view name) {
     for (const auto& element : PictureElements)
         if (element.name == name)
             return &element;

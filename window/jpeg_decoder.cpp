@@ -18,8 +18,7 @@ namespace {
 // QImage::Format_RGB32 is 0xffRRGGBB in native order.
 constexpr TJPF nativeRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
 
-std::string describe(std::string_view what, std::string_view reason)
-{
+std::string describe(std::string_view what, std::string_view reason) {
     return "cannot decode the picture " + std::string(what) + ": " + std::string(reason);
 }
 
@@ -27,8 +26,7 @@ std::string describe(std::string_view what, std::string_view reason)
 // writes it, thousands of faults for the ten pictures; asking for the whole
 // picture at once costs a fraction of that. Only a hint: where the kernel
 // cannot (before Linux 5.14), the pages fault in as usual.
-void mapPixelsAhead(uchar* pixels, qsizetype bytes)
-{
+void mapPixelsAhead(uchar* pixels, qsizetype bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(pixels);
@@ -46,27 +44,24 @@ void mapPixelsAhead(uchar* pixels, qsizetype bytes)
 } // namespace
 
 JpegDecoder::JpegDecoder()
-    : handle_(tjInitDecompress())
-{
+    : handle_(tjInitDecompress()) {
     if (!handle_)
         throw PictureError(describe("decoder", tjGetErrorStr2(nullptr)));
 }
 
-JpegDecoder::~JpegDecoder()
-{
+JpegDecoder::~JpegDecoder() {
     tjDestroy(handle_);
 }
 
-QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view what)
-{
+QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view what) {
     if (bytes.empty())
         throw PictureError(describe(what, "it is empty"));
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (tjDecompressHeader3(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()),
-                            &width, &height, &subsampling, &colourspace) != 0)
+    if (tjDecompressHeader3(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
+                            &height, &subsampling, &colourspace) != 0)
         throw PictureError(describe(what, tjGetErrorStr2(handle_)));
     if (width <= 0 || height <= 0)
         throw PictureError(describe(what, "its header gives no picture size"));

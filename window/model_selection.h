@@ -15,17 +15,14 @@ template <typename SetVisible>
 concept VisibilitySetter = std::invocable<SetVisible&, int, bool>;
 
 // Before the window is first shown: hide Image1..Image8 in that order.
-template <VisibilitySetter SetVisible>
-void applyLoad(SetVisible&& setVisible)
-{
+template <VisibilitySetter SetVisible> void applyLoad(SetVisible&& setVisible) {
     for (int index = 0; index < ModelCount; ++index)
         setVisible(index, false);
 }
 
 // Click of Command<n>: show Image<n> first, then hide the other seven.
 template <VisibilitySetter SetVisible>
-void applySelect(int selectedIndex, SetVisible&& setVisible)
-{
+void applySelect(int selectedIndex, SetVisible&& setVisible) {
     setVisible(selectedIndex, true);
     for (int index = 0; index < ModelCount; ++index)
         if (index != selectedIndex)

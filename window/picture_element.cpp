@@ -9,16 +9,14 @@ namespace varo {
 
 PictureElement::PictureElement(QImage image, QWidget* parent)
     : QWidget(parent)
-    , image_(std::move(image))
-{
+    , image_(std::move(image)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PictureElement::paintEvent(QPaintEvent* event)
-{
+void PictureElement::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), image_, area);
@@ -26,8 +24,7 @@ void PictureElement::paintEvent(QPaintEvent* event)
 
 namespace {
 
-QAccessibleInterface* pictureAccessibleFactory(const QString& className, QObject* object)
-{
+QAccessibleInterface* pictureAccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("varo::PictureElement") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
     return nullptr;
@@ -35,8 +32,7 @@ QAccessibleInterface* pictureAccessibleFactory(const QString& className, QObject
 
 } // namespace
 
-void installPictureAccessibility()
-{
+void installPictureAccessibility() {
     static bool installed = false;
     if (!installed) {
         QAccessible::installFactory(pictureAccessibleFactory);

@@ -4,19 +4,16 @@
 
 namespace varo {
 
-QString toQString(std::string_view text)
-{
+QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QRect toQRect(const TwipsRect& rect)
-{
+QRect toQRect(const TwipsRect& rect) {
     const PixelRect px = rect.pixels();
     return {px.left, px.top, px.width, px.height};
 }
 
-QFont toQFont(const design::FontDescription& font)
-{
+QFont toQFont(const design::FontDescription& font) {
     QFont qfont;
     QStringList families{toQString(font.face)};
     for (const std::string_view face : font.fallbackFaces)
@@ -31,8 +28,7 @@ QFont toQFont(const design::FontDescription& font)
     return qfont;
 }
 
-QColor toQColor(design::Rgb colour)
-{
+QColor toQColor(design::Rgb colour) {
     return {colour.red, colour.green, colour.blue};
 }
 

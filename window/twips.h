@@ -15,8 +15,7 @@ inline constexpr int PointsPerInch = 72;
 class Twips {
 public:
     consteval Twips(int twips) // NOLINT(google-explicit-constructor): tables read like the design
-        : value_(twips)
-    {
+        : value_(twips) {
         if (twips % TwipsPerPixel != 0)
             throw "twips value is not a whole number of pixels at 96 dpi";
     }
@@ -36,10 +35,9 @@ struct PixelRect {
     int width = 0;
     int height = 0;
 
-    constexpr int right() const { return left + width; }   // one past the last column
+    constexpr int right() const { return left + width; }  // one past the last column
     constexpr int bottom() const { return top + height; } // one past the last row
-    constexpr bool intersects(const PixelRect& o) const
-    {
+    constexpr bool intersects(const PixelRect& o) const {
         return left < o.right() && o.left < right() && top < o.bottom() && o.top < bottom();
     }
     friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
@@ -51,16 +49,14 @@ struct TwipsRect {
     Twips width;
     Twips height;
 
-    constexpr PixelRect pixels() const
-    {
+    constexpr PixelRect pixels() const {
         return {left.pixels(), top.pixels(), width.pixels(), height.pixels()};
     }
 };
 
 // Fonts are sized in points against the design's 96 dpi, so text keeps its
 // place inside the fixed 81 x 33 px buttons whatever the desktop's font dpi.
-constexpr int pointsToPixels(int points)
-{
+constexpr int pointsToPixels(int points) {
     return points * DesignDotsPerInch / PointsPerInch;
 }
 

@@ -18,15 +18,13 @@ class EmbeddedPicturesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyElementHasItsPicture_data()
-    {
+    void everyElementHasItsPicture_data() {
         QTest::addColumn<QString>("element");
         for (const auto& element : design::PictureElements)
             QTest::newRow(element.name.data()) << QString::fromUtf8(element.name.data());
     }
 
-    void everyElementHasItsPicture()
-    {
+    void everyElementHasItsPicture() {
         QFETCH(QString, element);
         const EmbeddedPicture* picture = findEmbeddedPicture(element.toStdString());
         QVERIFY2(picture, qPrintable(element));
@@ -46,8 +44,7 @@ private slots:
         QCOMPARE(image.format(), QImage::Format_RGB32);
     }
 
-    void badBytesAreReportedByName_data()
-    {
+    void badBytesAreReportedByName_data() {
         QTest::addColumn<QByteArray>("bytes");
         const EmbeddedPicture* good = findEmbeddedPicture("Image3");
         const QByteArray whole(reinterpret_cast<const char*>(good->bytes.data()),
@@ -57,8 +54,7 @@ private slots:
         QTest::newRow("header only") << whole.left(200);
     }
 
-    void badBytesAreReportedByName()
-    {
+    void badBytesAreReportedByName() {
         QFETCH(QByteArray, bytes);
         JpegDecoder decoder;
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
@@ -70,8 +66,7 @@ private slots:
         }
     }
 
-    void windowRefusesToStartWithABrokenPicture()
-    {
+    void windowRefusesToStartWithABrokenPicture() {
         std::vector<EmbeddedPicture> pictures(embeddedPictures().begin(), embeddedPictures().end());
         static const std::uint8_t garbage[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x02, 0xff, 0xd9};
         pictures[4].bytes = garbage;

@@ -28,14 +28,12 @@ Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
-QRect qrect(const TwipsRect& rect)
-{
+QRect qrect(const TwipsRect& rect) {
     const PixelRect p = rect.pixels();
     return {p.left, p.top, p.width, p.height};
 }
 
-QList<int> visibleModels(const Form1& form)
-{
+QList<int> visibleModels(const Form1& form) {
     QList<int> visible;
     for (int index = 0; index < ModelCount; ++index)
         if (form.image(index)->isVisible())
@@ -44,14 +42,12 @@ QList<int> visibleModels(const Form1& form)
 }
 
 // Where `image` is drawn in `grab`, every pixel must be the picture's own.
-bool shows(const QImage& grab, const QRect& place, const QImage& image)
-{
+bool shows(const QImage& grab, const QRect& place, const QImage& image) {
     return grab.copy(place).convertToFormat(QImage::Format_RGB32) ==
            image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool isBlack(const QImage& grab, const QRect& area, const QRegion& except = {})
-{
+bool isBlack(const QImage& grab, const QRect& area, const QRegion& except = {}) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (!except.contains(QPoint(x, y)) && (grab.pixel(x, y) & 0xffffff) != 0)
@@ -59,8 +55,7 @@ bool isBlack(const QImage& grab, const QRect& area, const QRegion& except = {})
     return true;
 }
 
-QRegion decorationsAndButtons(const Form1& form)
-{
+QRegion decorationsAndButtons(const Form1& form) {
     QRegion region;
     for (int index = 0; index < ModelCount; ++index)
         region += form.command(index)->geometry();
@@ -76,8 +71,7 @@ class Form1Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         form_ = std::make_unique<Form1>();
         form_->load();
         form_->show();
@@ -86,8 +80,7 @@ private slots:
     }
     void cleanup() { form_.reset(); }
 
-    void startsWithNoModelPictureAndCommand1Focused()
-    {
+    void startsWithNoModelPictureAndCommand1Focused() {
         QVERIFY(visibleModels(*form_).isEmpty());
         QCOMPARE(QApplication::focusWidget(), form_->command(0));
         for (int index = 0; index < ModelCount; ++index) {
@@ -99,8 +92,7 @@ private slots:
         QVERIFY(form_->label1()->isVisible());
     }
 
-    void pictureHeldBeforeLoadAndNeverShownBeforeIt()
-    {
+    void pictureHeldBeforeLoadAndNeverShownBeforeIt() {
         Form1 fresh;
         for (int index = 0; index < PictureCount; ++index)
             QVERIFY(!fresh.image(index)->image().isNull());
@@ -111,8 +103,7 @@ private slots:
         QVERIFY(visibleModels(fresh).isEmpty());
     }
 
-    void clickSequenceLeavesTheLastModel_data()
-    {
+    void clickSequenceLeavesTheLastModel_data() {
         QTest::addColumn<QList<int>>("clicks");
         QTest::newRow("1200 then E65") << QList<int>{0, 7};
         QTest::newRow("same button twice") << QList<int>{4, 4};
@@ -121,8 +112,7 @@ private slots:
         QTest::newRow("5200 after 6300") << QList<int>{5, 6};
     }
 
-    void clickSequenceLeavesTheLastModel()
-    {
+    void clickSequenceLeavesTheLastModel() {
         QFETCH(QList<int>, clicks);
         for (int index : clicks) {
             QTest::mouseClick(form_->command(index), Qt::LeftButton);
@@ -130,8 +120,7 @@ private slots:
         }
     }
 
-    void keyboardReachesAndShowsEveryModel()
-    {
+    void keyboardReachesAndShowsEveryModel() {
         // Space on the focused Command1, then Tab to each next button.
         for (int index = 0; index < ModelCount; ++index) {
             QCOMPARE(QApplication::focusWidget(), form_->command(index));
@@ -145,8 +134,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form_->command(ModelCount - 1));
     }
 
-    void clickOffTheButtonsChangesNothing_data()
-    {
+    void clickOffTheButtonsChangesNothing_data() {
         QTest::addColumn<QPoint>("where");
         QTest::newRow("on the shown picture") << QPoint(500, 400);
         QTest::newRow("on the label") << QPoint(40, 36);
@@ -156,8 +144,7 @@ private slots:
         QTest::newRow("between two buttons") << QPoint(60, 140);
     }
 
-    void clickOffTheButtonsChangesNothing()
-    {
+    void clickOffTheButtonsChangesNothing() {
         QFETCH(QPoint, where);
         QTest::mouseClick(form_->command(1), Qt::LeftButton);
         const QImage before = form_->grab().toImage();
@@ -166,8 +153,7 @@ private slots:
         QCOMPARE(form_->grab().toImage(), before);
     }
 
-    void elementsSitAtTheirTablePlaces()
-    {
+    void elementsSitAtTheirTablePlaces() {
         QCOMPARE(form_->windowTitle(), QStringLiteral(" Zare,Diver Aruz ad avorovo_zer"));
         QCOMPARE(form_->size(), QSize(1016, 710));
         for (const ModelRow& row : ModelTable) {
@@ -189,8 +175,7 @@ private slots:
         QCOMPARE(form_->label1()->geometry(), qrect(Label1.rect));
     }
 
-    void smallerWindowCutsOffWithoutMovingAnything()
-    {
+    void smallerWindowCutsOffWithoutMovingAnything() {
         form_->resize(400, 300);
         QTest::mouseClick(form_->command(7), Qt::LeftButton);
         QCOMPARE(form_->image(7)->geometry(), qrect(ModelTable[7].pictureRect));
@@ -202,15 +187,13 @@ private slots:
                       form_->image(7)->image().copy(visiblePart.translated(-312, -104))));
     }
 
-    void windowDrawsEachShownPictureExactly_data()
-    {
+    void windowDrawsEachShownPictureExactly_data() {
         QTest::addColumn<int>("index");
         for (const auto& row : ModelTable)
             QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
     }
 
-    void windowDrawsEachShownPictureExactly()
-    {
+    void windowDrawsEachShownPictureExactly() {
         QFETCH(int, index);
         QTest::mouseClick(form_->command(index), Qt::LeftButton);
         const QImage grab = form_->grab().toImage();
@@ -220,11 +203,11 @@ private slots:
         QVERIFY(shows(grab, qrect(Image9.rect), form_->image(ModelCount)->image()));
         // Everywhere else on the model side of the window: the black background.
         const QRect modelArea(qrect(ModelTable[0].buttonRect()).right() + 1, 0, 1016, 710);
-        QVERIFY(isBlack(grab, modelArea & grab.rect(), QRegion(place) + decorationsAndButtons(*form_)));
+        QVERIFY(
+            isBlack(grab, modelArea & grab.rect(), QRegion(place) + decorationsAndButtons(*form_)));
     }
 
-    void decorationsStayThroughEveryClick()
-    {
+    void decorationsStayThroughEveryClick() {
         std::mt19937 random(20261218);
         const QImage first = form_->grab().toImage();
         const QRect top(0, 0, 1016, qrect(ModelTable[0].buttonRect()).top());
@@ -235,16 +218,14 @@ private slots:
         }
     }
 
-    void photoCoversTheLabelOnTheirSharedColumn()
-    {
+    void photoCoversTheLabelOnTheirSharedColumn() {
         const QImage grab = form_->grab().toImage();
         const QImage& photo = form_->image(ModelCount)->image();
         for (int y = 24; y < 49; ++y)
             QCOMPARE(grab.pixel(176, y), photo.pixel(0, y - 8));
     }
 
-    void labelShowsTheAddressAsPlainText()
-    {
+    void labelShowsTheAddressAsPlainText() {
         QLabel* label = form_->label1();
         QCOMPARE(label->text(), QStringLiteral(" ") + QString::fromUtf8(WebAddress.data()));
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -252,17 +233,18 @@ private slots:
         QVERIFY(label->font().bold() && !label->font().italic());
     }
 
-    void addressThatLooksLikeMarkupIsShownLiterally_data()
-    {
+    void addressThatLooksLikeMarkupIsShownLiterally_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("bold tag") << "<b>x</b>" << "x";
-        QTest::newRow("image tag") << "<img src=a.png>" << "";
-        QTest::newRow("entity") << "&lt;&gt;" << "<>";
+        QTest::newRow("bold tag") << "<b>x</b>"
+                                  << "x";
+        QTest::newRow("image tag") << "<img src=a.png>"
+                                   << "";
+        QTest::newRow("entity") << "&lt;&gt;"
+                                << "<>";
     }
 
-    void addressThatLooksLikeMarkupIsShownLiterally()
-    {
+    void addressThatLooksLikeMarkupIsShownLiterally() {
         QFETCH(QString, address);
         QFETCH(QString, plain);
         // Were the address read as markup, it would draw what `plain` draws.
@@ -285,12 +267,12 @@ private slots:
         QVERIFY(literalWidth > inkWidth(plain) + 10);
     }
 
-    void labelColoursFollowThePalette()
-    {
+    void labelColoursFollowThePalette() {
         QLabel* label = form_->label1();
         auto colours = [label] {
             const QImage image = label->grab().toImage();
-            return QSet<QRgb>{image.pixel(1, 1), image.pixel(image.width() - 2, image.height() - 2)};
+            return QSet<QRgb>{image.pixel(1, 1),
+                              image.pixel(image.width() - 2, image.height() - 2)};
         };
         QCOMPARE(colours(), QSet<QRgb>{QPalette().color(QPalette::ButtonText).rgb()});
 
@@ -309,15 +291,13 @@ private slots:
         QApplication::setPalette(QPalette());
     }
 
-    void screenReadersLearnModelAndMarking_data()
-    {
+    void screenReadersLearnModelAndMarking_data() {
         QTest::addColumn<int>("index");
         for (const auto& row : ModelTable)
             QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
     }
 
-    void screenReadersLearnModelAndMarking()
-    {
+    void screenReadersLearnModelAndMarking() {
         QFETCH(int, index);
         const QString model = QString::fromUtf8(ModelTable[index].model.data());
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form_->command(index));

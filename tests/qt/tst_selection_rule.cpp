@@ -16,16 +16,14 @@ namespace {
 
 using Call = std::pair<int, bool>;
 
-std::vector<Call> record(auto&& rule)
-{
+std::vector<Call> record(auto&& rule) {
     std::vector<Call> calls;
     rule([&](int index, bool visible) { calls.emplace_back(index, visible); });
     return calls;
 }
 
 // The layout's promises, checked when this file compiles.
-constexpr bool noModelPictureOverlapsAButton()
-{
+constexpr bool noModelPictureOverlapsAButton() {
     for (const auto& picture : ModelTable)
         for (const auto& button : ModelTable)
             if (picture.pictureRect.pixels().intersects(button.buttonRect().pixels()))
@@ -34,8 +32,7 @@ constexpr bool noModelPictureOverlapsAButton()
 }
 static_assert(noModelPictureOverlapsAButton());
 
-constexpr bool everyPictureFitsTheClientArea()
-{
+constexpr bool everyPictureFitsTheClientArea() {
     const PixelRect client{0, 0, Form1.clientWidth.pixels(), Form1.clientHeight.pixels()};
     for (const auto& element : PictureElements) {
         const PixelRect r = element.rect.pixels();
@@ -46,8 +43,7 @@ constexpr bool everyPictureFitsTheClientArea()
 }
 static_assert(everyPictureFitsTheClientArea());
 
-constexpr bool decorationsStayClearOfButtonsAndModels()
-{
+constexpr bool decorationsStayClearOfButtonsAndModels() {
     for (const TwipsRect& decoration : {Image9.rect, Image10.rect, Label1.rect})
         for (const auto& row : ModelTable)
             if (decoration.pixels().intersects(row.buttonRect().pixels()) ||
@@ -68,8 +64,7 @@ class SelectionRuleTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void loadHidesEveryModelPictureInOrder()
-    {
+    void loadHidesEveryModelPictureInOrder() {
         const std::vector<Call> calls = record([](auto&& set) { applyLoad(set); });
         std::vector<Call> expected;
         for (int index = 0; index < ModelCount; ++index)
@@ -77,15 +72,13 @@ private slots:
         QVERIFY(calls == expected);
     }
 
-    void selectShowsFirstThenHidesTheOtherSeven_data()
-    {
+    void selectShowsFirstThenHidesTheOtherSeven_data() {
         QTest::addColumn<int>("selected");
         for (const auto& row : ModelTable)
             QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
     }
 
-    void selectShowsFirstThenHidesTheOtherSeven()
-    {
+    void selectShowsFirstThenHidesTheOtherSeven() {
         QFETCH(int, selected);
         const std::vector<Call> calls =
             record([selected](auto&& set) { applySelect(selected, set); });
@@ -100,8 +93,7 @@ private slots:
         QVERIFY(std::ranges::find(hidden, selected) == hidden.end());
     }
 
-    void modelTableMatchesTheButtonColumn_data()
-    {
+    void modelTableMatchesTheButtonColumn_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("top");
@@ -117,8 +109,7 @@ private slots:
         QTest::newRow("E65") << 7 << " E65" << 488 << QRect(312, 104, 521, 605);
     }
 
-    void modelTableMatchesTheButtonColumn()
-    {
+    void modelTableMatchesTheButtonColumn() {
         QFETCH(int, index);
         QFETCH(QString, caption);
         QFETCH(int, top);
@@ -126,7 +117,8 @@ private slots:
         const ModelRow& row = ModelTable[index];
         QCOMPARE(QString::fromUtf8(row.caption.data(), qsizetype(row.caption.size())), caption);
         const PixelRect button = row.buttonRect().pixels();
-        QCOMPARE(QRect(button.left, button.top, button.width, button.height), QRect(24, top, 81, 33));
+        QCOMPARE(QRect(button.left, button.top, button.width, button.height),
+                 QRect(24, top, 81, 33));
         const PixelRect p = row.pictureRect.pixels();
         QCOMPARE(QRect(p.left, p.top, p.width, p.height), picture);
         QCOMPARE(row.button, std::string_view("Command" + std::to_string(row.n)));
