@@ -4,6 +4,7 @@
 #include "jpeg_decoder.h"
 #include "model_selection.h"
 #include "picture_element.h"
+#include "picture_source.h"
 #include "qt_design.h"
 
 #include <QFontInfo>
@@ -37,22 +38,6 @@ QPalette::ColorRole toRole(SystemColour colour) {
         return QPalette::HighlightedText;
     }
     return QPalette::NoRole;
-}
-
-QImage decodePicture(JpegDecoder& decoder, std::span<const EmbeddedPicture> pictures,
-                     const PictureDescription& element) {
-    const auto found = std::ranges::find(pictures, element.name, &EmbeddedPicture::element);
-    if (found == pictures.end())
-        throw PictureError("the picture for " + std::string(element.name) + " is missing");
-    const std::string what = std::string(element.name) + " (" + std::string(found->fileName) + ")";
-    QImage image = decoder.decode(found->bytes, what);
-    const PixelRect expected = element.rect.pixels();
-    if (image.width() != expected.width || image.height() != expected.height)
-        throw PictureError("the picture " + what + " is " + std::to_string(image.width()) + " x " +
-                           std::to_string(image.height()) + " pixels; its place needs " +
-                           std::to_string(expected.width) + " x " +
-                           std::to_string(expected.height));
-    return image;
 }
 
 } // namespace
@@ -91,7 +76,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     JpegDecoder decoder;
     auto addPicture = [&](int pictureIndex) {
         const PictureDescription& element = PictureElements[pictureIndex];
-        auto* picture = new PictureElement(decodePicture(decoder, pictures, element), this);
+        auto* picture = new PictureElement(decodeForElement(decoder, pictures, element), this);
         picture->setObjectName(toQString(element.name));
         picture->setGeometry(toQRect(element.rect));
         images_[pictureIndex] = picture;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture_source.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -9,12 +11,6 @@
 #include <string_view>
 
 namespace varo {
-
-// A picture that cannot be shown; what() names it and says why.
-class PictureError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Decodes baseline JPEGs from memory straight into the pixel format the
 // window draws from, so each picture is held once and never converted again.

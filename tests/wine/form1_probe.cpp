@@ -10,17 +10,21 @@
 //   form1_probe close-box           where on screen the caption's close box is
 //   form1_probe decode NAME FILE    writes picture NAME as the program's decoder
 //                                   gives it, as a binary PPM
+//   form1_probe accessible          the client area's children as a screen
+//                                   reader lists them (MSAA, from this process)
 //
 // Exits 1 with a sentence on stderr when the window does not appear.
 
 #include "embedded_pictures.h"
 #include "form_description.h"
 #include "identity.h"
+#include "web_address.h"
 #include "wic_decoder.h"
 
 #include <windows.h>
 
 #include <objbase.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -209,9 +213,11 @@ int layout() {
     std::printf("{\"caption\": %s, \"client\": [%d, %d], \"background\": [%d, %d, %d],\n",
                 text(Form1.caption).c_str(), Form1.clientWidth.pixels(),
                 Form1.clientHeight.pixels(), bg.red, bg.green, bg.blue);
-    std::printf(" \"label\": {\"name\": %s, \"rect\": %s, \"background\": %d, \"text\": %d},\n",
+    std::printf(" \"label\": {\"name\": %s, \"rect\": %s, \"background\": %d, \"text\": %d,"
+                " \"address\": %s},\n",
                 text(Label1.name).c_str(), rect(Label1.rect.pixels()).c_str(),
-                static_cast<int>(Label1.background), static_cast<int>(Label1.text));
+                static_cast<int>(Label1.background), static_cast<int>(Label1.text),
+                text(varo::WebAddress).c_str());
     std::printf(" \"models\": [");
     for (const ModelRow& row : ModelTable)
         std::printf(
@@ -305,6 +311,73 @@ int decode(const wchar_t* name, const wchar_t* path) {
     return 0;
 }
 
+std::string bstrText(BSTR text) {
+    return text ? utf8(std::wstring(text, SysStringLen(text))) : std::string();
+}
+
+// One line of JSON per child: a child window by its control id, a simple
+// element by its child id with what a screen reader reads of it.
+int accessible() {
+    HWND form = waitForForm1();
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        std::fprintf(stderr, "COM cannot be initialised\n");
+        return 1;
+    }
+    IAccessible* client = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(
+        form, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void**>(&client));
+    if (FAILED(found) || !client) {
+        std::fprintf(stderr, "the window gives no accessible object (%#lx)\n",
+                     static_cast<unsigned long>(found));
+        return 1;
+    }
+    long count = 0;
+    client->get_accChildCount(&count);
+    std::vector<VARIANT> children(static_cast<std::size_t>(count));
+    long got = 0;
+    AccessibleChildren(client, 0, count, children.data(), &got);
+    std::printf("{\"childCount\": %ld, \"children\": [", count);
+    for (long index = 0; index < got; ++index) {
+        VARIANT& child = children[static_cast<std::size_t>(index)];
+        if (child.vt == VT_DISPATCH) {
+            IAccessible* object = nullptr;
+            HWND window = nullptr;
+            child.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&object));
+            if (object) {
+                WindowFromAccessibleObject(object, &window);
+                object->Release();
+            }
+            std::printf("%s\n  {\"window\": %d}", index ? "," : "",
+                        window ? GetDlgCtrlID(window) : -1);
+        } else if (child.vt == VT_I4) {
+            BSTR name = nullptr;
+            BSTR description = nullptr;
+            VARIANT role;
+            VARIANT state;
+            VariantInit(&role);
+            VariantInit(&state);
+            long left = 0, top = 0, width = 0, height = 0;
+            client->get_accName(child, &name);
+            client->get_accDescription(child, &description);
+            client->get_accRole(child, &role);
+            client->get_accState(child, &state);
+            client->accLocation(&left, &top, &width, &height, child);
+            std::printf("%s\n  {\"id\": %ld, \"name\": %s, \"description\": %s, \"role\": %ld,"
+                        " \"state\": %ld, \"location\": [%ld, %ld, %ld, %ld]}",
+                        index ? "," : "", child.lVal, quoted(bstrText(name)).c_str(),
+                        quoted(bstrText(description)).c_str(), role.vt == VT_I4 ? role.lVal : -1,
+                        state.vt == VT_I4 ? state.lVal : -1, left, top, width, height);
+            SysFreeString(name);
+            SysFreeString(description);
+        }
+        VariantClear(&child);
+    }
+    std::printf("\n]}\n");
+    client->Release();
+    CoUninitialize();
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -325,7 +398,9 @@ int wmain(int argc, wchar_t** argv) {
         return closeBox();
     if (command == L"decode" && argc == 4)
         return decode(argv[2], argv[3]);
+    if (command == L"accessible")
+        return accessible();
     std::fprintf(stderr, "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
-                         "layout|desktop|close-box|decode NAME FILE\n");
+                         "layout|desktop|close-box|decode NAME FILE|accessible\n");
     return 2;
 }

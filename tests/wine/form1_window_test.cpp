@@ -1,16 +1,22 @@
 // Runs under Wine: the parts of the Win32 front end that only its own
 // process can see. Start-up refuses a faulty picture with a message naming
 // it, before any window exists; the buttons carry the designed font; a
-// change of the desktop's colour scheme repaints the label in the new colours.
+// change of the desktop's colour scheme repaints the label in the new colours;
+// a screen reader finds every element and hears of each picture shown.
 
+#include "accessible_text.h"
 #include "form1_window.h"
 #include "picture_faults.h"
+#include "web_address.h"
 
 #include <objbase.h>
+#include <oleacc.h>
+#include <wrl/client.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,7 +63,7 @@ void startupFailures() {
     expectStartupRefused("refused: Image3 of Image1's size", picturesWith("Image3", image1),
                          "Image3 (board-2630.jpg) is 369 x 505 pixels; its place needs 521 x 558");
     expectStartupRefused("refused: Image5 missing", picturesWith("Image5", {}, true),
-                         "The picture for Image5 is missing");
+                         "picture for Image5 is missing");
 }
 
 void buttonFont() {
@@ -168,6 +174,469 @@ void labelFollowsColourScheme() {
     SetSysColors(2, indices, original);
 }
 
+// --- What a screen reader finds (Microsoft Active Accessibility) ---------
+
+using Microsoft::WRL::ComPtr;
+using varo::win32::buttonChildId;
+using varo::win32::ClientChildCount;
+using varo::win32::labelChildId;
+using varo::win32::pictureChildId;
+
+std::string utf8(const wchar_t* wide) {
+    if (!wide)
+        return {};
+    char text[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+VARIANT child(long id) {
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_I4;
+    result.lVal = id;
+    return result;
+}
+
+// A text property as the screen reader gets it; "(failed: HRESULT)" when refused.
+template <typename Getter> std::string textOf(Getter getter) {
+    BSTR text = nullptr;
+    const HRESULT result = getter(&text);
+    std::string value = FAILED(result) ? "(failed: " + std::to_string(result) + ")" : utf8(text);
+    SysFreeString(text);
+    return value;
+}
+
+std::string nameOf(IAccessible* object, long id) {
+    return textOf([&](BSTR* text) { return object->get_accName(child(id), text); });
+}
+
+std::string descriptionOf(IAccessible* object, long id) {
+    return textOf([&](BSTR* text) { return object->get_accDescription(child(id), text); });
+}
+
+long longOf(HRESULT (STDMETHODCALLTYPE IAccessible::*getter)(VARIANT, VARIANT*),
+            IAccessible* object, long id) {
+    VARIANT value;
+    VariantInit(&value);
+    const HRESULT result = (object->*getter)(child(id), &value);
+    return SUCCEEDED(result) && value.vt == VT_I4 ? value.lVal : -1;
+}
+
+long roleOf(IAccessible* object, long id) {
+    return longOf(&IAccessible::get_accRole, object, id);
+}
+long stateOf(IAccessible* object, long id) {
+    return longOf(&IAccessible::get_accState, object, id);
+}
+
+// What AccessibleObjectFromWindow gives a screen reader for the client area.
+ComPtr<IAccessible> clientObject(HWND window) {
+    ComPtr<IAccessible> object;
+    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                               reinterpret_cast<void**>(object.GetAddressOf()));
+    return object;
+}
+
+struct ShownForm {
+    varo::win32::Form1Window form{GetModuleHandleW(nullptr), varo::embeddedPictures()};
+    ShownForm() {
+        form.load();
+        form.show(SW_SHOWNOACTIVATE);
+        pumpMessages();
+    }
+    // The buttons are the window's only children, created in table order.
+    HWND button(int index) const {
+        HWND window = GetWindow(form.handle(), GW_CHILD);
+        while (window && index-- > 0)
+            window = GetWindow(window, GW_HWNDNEXT);
+        return window;
+    }
+};
+
+// A windowless element as a screen reader must find it.
+struct ExpectedElement {
+    std::string what;
+    long id;
+    long role;
+    std::string name;
+    std::string description;
+    varo::PixelRect rect;
+    bool hiddenAtStart;
+};
+
+std::vector<ExpectedElement> expectedElements() {
+    using namespace varo::design;
+    std::vector<ExpectedElement> elements;
+    for (int index = 0; index < ModelCount; ++index) {
+        const ModelRow& row = ModelTable[index];
+        elements.push_back({std::string(row.picture), pictureChildId(index), ROLE_SYSTEM_GRAPHIC,
+                            "Circuit board of model " + std::string(row.model),
+                            pictureAccessibleDescription(row), row.pictureRect.pixels(), true});
+    }
+    for (const DecorationPicture* decoration : {&Image9, &Image10}) {
+        const int index = static_cast<int>(findPicture(decoration->name) - PictureElements.data());
+        elements.push_back({std::string(decoration->name), pictureChildId(index),
+                            ROLE_SYSTEM_GRAPHIC, std::string(decoration->accessibleName), "",
+                            decoration->rect.pixels(), false});
+    }
+    elements.push_back({"Label1", labelChildId(), ROLE_SYSTEM_STATICTEXT,
+                        std::string(varo::WebAddress), "", Label1.rect.pixels(), false});
+    return elements;
+}
+
+std::string describeState(long state) {
+    if (state < 0)
+        return "no state";
+    std::string words;
+    if (state & STATE_SYSTEM_INVISIBLE)
+        words += "invisible ";
+    if (state & STATE_SYSTEM_READONLY)
+        words += "read-only ";
+    return words + "(" + std::to_string(state) + ")";
+}
+
+// The children as screen readers list them: the eight buttons (their own
+// windows' objects), then every picture and the label with its role, words,
+// state and place on screen.
+void accessibleElements() {
+    ShownForm shown;
+    const HWND window = shown.form.handle();
+    ComPtr<IAccessible> client = clientObject(window);
+    if (!client) {
+        expect(false, "the client area has an accessible object",
+               "AccessibleObjectFromWindow failed");
+        return;
+    }
+    long count = 0;
+    client->get_accChildCount(&count);
+    expect(count == ClientChildCount, "the client area has 8 buttons, 10 pictures and a label",
+           std::to_string(count) + " children");
+
+    std::vector<VARIANT> children(ClientChildCount + 1);
+    long got = 0;
+    const HRESULT listed = AccessibleChildren(client.Get(), 0, static_cast<long>(children.size()),
+                                              children.data(), &got);
+    expect(SUCCEEDED(listed) && got == ClientChildCount, "AccessibleChildren lists every child",
+           "result " + std::to_string(listed) + ", " + std::to_string(got) + " children");
+    for (int index = 0; index < varo::design::ModelCount && index < got; ++index) {
+        const std::string what =
+            std::string(varo::design::ModelTable[index].button) + " is listed as its own window";
+        HWND listedWindow = nullptr;
+        if (children[index].vt == VT_DISPATCH) {
+            ComPtr<IAccessible> object;
+            children[index].pdispVal->QueryInterface(
+                IID_IAccessible, reinterpret_cast<void**>(object.GetAddressOf()));
+            if (object)
+                WindowFromAccessibleObject(object.Get(), &listedWindow);
+        }
+        expect(listedWindow && listedWindow == shown.button(index), what,
+               "variant type " + std::to_string(children[index].vt));
+    }
+    const auto elements = expectedElements();
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        const ExpectedElement& element = elements[index];
+        const long position = varo::design::ModelCount + static_cast<long>(index);
+        const bool listedAsId = position < got && children[position].vt == VT_I4 &&
+                                children[position].lVal == element.id;
+        expect(listedAsId, element.what + " is listed after the buttons, as a simple element",
+               "not found at position " + std::to_string(position));
+        const long role = roleOf(client.Get(), element.id);
+        expect(role == element.role, element.what + "'s role",
+               "role " + std::to_string(role) + ", expected " + std::to_string(element.role));
+        const std::string name = nameOf(client.Get(), element.id);
+        expect(name == element.name, element.what + "'s name",
+               "\"" + name + "\", expected \"" + element.name + "\"");
+        const std::string description = descriptionOf(client.Get(), element.id);
+        expect(description == element.description, element.what + "'s description",
+               "\"" + description + "\", expected \"" + element.description + "\"");
+        const long state = stateOf(client.Get(), element.id);
+        const long expectedState =
+            STATE_SYSTEM_READONLY | (element.hiddenAtStart ? STATE_SYSTEM_INVISIBLE : 0);
+        expect(state == expectedState, element.what + "'s state at start",
+               describeState(state) + ", expected " + describeState(expectedState));
+        POINT origin{element.rect.left, element.rect.top};
+        ClientToScreen(window, &origin);
+        long left = 0, top = 0, width = 0, height = 0;
+        client->accLocation(&left, &top, &width, &height, child(element.id));
+        expect(left == origin.x && top == origin.y && width == element.rect.width &&
+                   height == element.rect.height,
+               element.what + "'s place on screen",
+               "at " + std::to_string(left) + "," + std::to_string(top) + " " +
+                   std::to_string(width) + " x " + std::to_string(height) + ", expected " +
+                   std::to_string(origin.x) + "," + std::to_string(origin.y) + " " +
+                   std::to_string(element.rect.width) + " x " +
+                   std::to_string(element.rect.height));
+    }
+    for (VARIANT& listed : children)
+        VariantClear(&listed);
+}
+
+// Whether this system takes dynamic annotations at all (Wine 8's
+// IAccPropServices answers E_NOTIMPL to every one).
+HRESULT annotationSupport() {
+    ComPtr<IAccPropServices> services;
+    HRESULT result =
+        CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                         reinterpret_cast<void**>(services.GetAddressOf()));
+    if (FAILED(result))
+        return result;
+    HWND scratch = CreateWindowExW(0, L"STATIC", L"scratch", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    result = services->SetHwndPropStr(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      PROPID_ACC_NAME, L"probe");
+    const MSAAPROPID name = PROPID_ACC_NAME;
+    services->ClearHwndProps(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+    DestroyWindow(scratch);
+    return result;
+}
+
+// Each button is named by its model, without the caption's leading space,
+// and described; read from the button itself and through the client area.
+void accessibleButtons() {
+    const HRESULT support = annotationSupport();
+    if (FAILED(support))
+        std::printf("INFO this system refuses accessible annotations (SetHwndPropStr: %#lx): "
+                    "the buttons' names and descriptions cannot be checked here; the buttons "
+                    "are checked to say their captions instead\n",
+                    static_cast<unsigned long>(support));
+    ShownForm shown;
+    ComPtr<IAccessible> client = clientObject(shown.form.handle());
+    for (int index = 0; index < varo::design::ModelCount; ++index) {
+        const auto& row = varo::design::ModelTable[index];
+        const std::string expectedName =
+            SUCCEEDED(support) ? std::string(row.model) : std::string(row.caption);
+        const std::string expectedDescription =
+            SUCCEEDED(support) ? "Shows the circuit board of model " + std::string(row.model) : "";
+        ComPtr<IAccessible> button = clientObject(shown.button(index));
+        const std::string name = button ? nameOf(button.Get(), CHILDID_SELF) : "(no object)";
+        expect(name == expectedName, std::string(row.button) + "'s accessible name",
+               "\"" + name + "\", expected \"" + expectedName + "\"");
+        if (SUCCEEDED(support)) {
+            const std::string description = descriptionOf(button.Get(), CHILDID_SELF);
+            expect(description == expectedDescription,
+                   std::string(row.button) + "'s accessible description",
+                   "\"" + description + "\", expected \"" + expectedDescription + "\"");
+        }
+        const std::string throughClient =
+            client ? nameOf(client.Get(), buttonChildId(index)) : "(no object)";
+        expect(throughClient == expectedName,
+               std::string(row.button) + "'s name read through the client area",
+               "\"" + throughClient + "\", expected \"" + expectedName + "\"");
+    }
+}
+
+struct HeardEvent {
+    DWORD event;
+    long childId;
+    friend bool operator==(const HeardEvent&, const HeardEvent&) = default;
+};
+
+std::vector<HeardEvent> heard;
+HWND listenedWindow = nullptr;
+
+void CALLBACK listen(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD,
+                     DWORD) {
+    if (window == listenedWindow && objectId == OBJID_CLIENT)
+        heard.push_back({event, childId});
+}
+
+std::string describeEvents(const std::vector<HeardEvent>& events) {
+    std::string text;
+    for (const HeardEvent& event : events)
+        text += std::string(event.event == EVENT_OBJECT_SHOW ? "show" : "hide") + " child " +
+                std::to_string(event.childId) + ";";
+    return text.empty() ? "nothing" : text;
+}
+
+struct ClickCase {
+    const char* name;
+    std::vector<int> clicks; // model indexes
+    // What the last click announces: the pictures shown, then those hidden.
+    std::vector<int> shownByLast;
+    std::vector<int> hiddenByLast;
+};
+
+const ClickCase ClickCases[] = {
+    {"1200", {0}, {0}, {}},
+    {"1200 then E65", {0, 7}, {7}, {0}},
+    {"6111 twice", {4, 4}, {}, {}},
+    {"6300 then 5200", {5, 6}, {6}, {5}},
+};
+
+// A click announces the picture it shows (and the one it hides); the screen
+// reader, following the event, reads the new board's name and finds it visible.
+void screenReaderHearsClicks() {
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_HIDE, nullptr, &listen,
+                                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    expect(hook != nullptr, "a screen reader can listen for events", "SetWinEventHook failed");
+    for (const ClickCase& test : ClickCases) {
+        ShownForm shown;
+        listenedWindow = shown.form.handle();
+        for (const int model : test.clicks) {
+            heard.clear();
+            SendMessageW(shown.button(model), BM_CLICK, 0, 0);
+            pumpMessages();
+        }
+        std::vector<HeardEvent> expected;
+        for (const int model : test.shownByLast)
+            expected.push_back({EVENT_OBJECT_SHOW, pictureChildId(model)});
+        for (const int model : test.hiddenByLast)
+            expected.push_back({EVENT_OBJECT_HIDE, pictureChildId(model)});
+        expect(heard == expected, std::string(test.name) + ": the last click's announcements",
+               "heard: " + describeEvents(heard) + " expected: " + describeEvents(expected));
+        for (const HeardEvent& event : heard) {
+            ComPtr<IAccessible> object;
+            VARIANT id;
+            VariantInit(&id);
+            AccessibleObjectFromEvent(listenedWindow, static_cast<DWORD>(OBJID_CLIENT),
+                                      static_cast<DWORD>(event.childId), object.GetAddressOf(),
+                                      &id);
+            const long state = object ? stateOf(object.Get(), id.lVal) : -1;
+            const bool invisible = state >= 0 && (state & STATE_SYSTEM_INVISIBLE);
+            expect(object && invisible == (event.event == EVENT_OBJECT_HIDE),
+                   std::string(test.name) + ": the announced picture's state",
+                   "child " + std::to_string(event.childId) + " is " + describeState(state));
+        }
+        const int last = test.clicks.back();
+        const std::string announced =
+            test.shownByLast.empty()
+                ? std::string("(nothing new)")
+                : nameOf(clientObject(listenedWindow).Get(), pictureChildId(test.shownByLast[0]));
+        if (!test.shownByLast.empty())
+            expect(announced == varo::design::pictureAccessibleName(varo::design::ModelTable[last]),
+                   std::string(test.name) + ": the announced picture's name", announced);
+        ComPtr<IAccessible> client = clientObject(listenedWindow);
+        for (int index = 0; index < varo::design::ModelCount; ++index) {
+            const long state = stateOf(client.Get(), pictureChildId(index));
+            const bool visible = state >= 0 && !(state & STATE_SYSTEM_INVISIBLE);
+            expect(visible == (index == last),
+                   std::string(test.name) + ": " +
+                       std::string(varo::design::ModelTable[index].picture) + " " +
+                       (index == last ? "visible" : "invisible") + " to screen readers",
+                   describeState(state));
+        }
+    }
+    listenedWindow = nullptr;
+    if (hook)
+        UnhookWinEvent(hook);
+}
+
+// What lies under a point, and moving from element to element.
+void accessibleHitTestAndNavigation() {
+    using namespace varo::design;
+    ShownForm shown;
+    const HWND window = shown.form.handle();
+    SendMessageW(shown.button(7), BM_CLICK, 0, 0); // E65: Image8 on screen, Image3 under it hidden
+    pumpMessages();
+    ComPtr<IAccessible> client = clientObject(window);
+    if (!client) {
+        expect(false, "the client area has an accessible object",
+               "AccessibleObjectFromWindow failed");
+        return;
+    }
+    const auto centre = [](const varo::PixelRect& rect) {
+        return POINT{rect.left + rect.width / 2, rect.top + rect.height / 2};
+    };
+    const varo::PixelRect label = Label1.rect.pixels();
+    struct HitCase {
+        const char* where;
+        POINT point;   // client coordinates
+        long expected; // a child id; 0 for the client area itself, -1 for a button's object
+        int button;
+    };
+    const HitCase cases[] = {
+        {"the shown Image8", centre(ModelTable[7].pictureRect.pixels()), pictureChildId(7), 0},
+        {"Image9 where it covers Label1",
+         {Image9.rect.pixels().left, label.top + 1},
+         pictureChildId(ModelCount),
+         0},
+        {"Image10", centre(Image10.rect.pixels()), pictureChildId(ModelCount + 1), 0},
+        {"Label1", {label.left + 2, label.top + 2}, labelChildId(), 0},
+        {"the background beside the pictures", {900, 600}, CHILDID_SELF, 0},
+        {"the hidden Image4, clear of Image8", {270, 300}, CHILDID_SELF, 0},
+        {"Command5", centre(ModelTable[4].buttonRect().pixels()), -1, 4},
+    };
+    for (const HitCase& test : cases) {
+        POINT screen = test.point;
+        ClientToScreen(window, &screen);
+        VARIANT hit;
+        VariantInit(&hit);
+        client->accHitTest(screen.x, screen.y, &hit);
+        bool found = false;
+        if (test.expected >= 0) {
+            found = hit.vt == VT_I4 && hit.lVal == test.expected;
+        } else if (hit.vt == VT_DISPATCH) {
+            ComPtr<IAccessible> object;
+            hit.pdispVal->QueryInterface(IID_IAccessible,
+                                         reinterpret_cast<void**>(object.GetAddressOf()));
+            HWND hitWindow = nullptr;
+            if (object)
+                WindowFromAccessibleObject(object.Get(), &hitWindow);
+            found = hitWindow == shown.button(test.button);
+        }
+        expect(found, std::string("a point on ") + test.where + " finds it",
+               "variant type " + std::to_string(hit.vt) +
+                   (hit.vt == VT_I4 ? ", child " + std::to_string(hit.lVal) : ""));
+        VariantClear(&hit);
+    }
+    struct NavigationCase {
+        const char* step;
+        long direction;
+        long from;
+        long expected; // a child id; -n for Command<n>'s object; 0 for "nothing that way"
+    };
+    const NavigationCase steps[] = {
+        {"first child is Command1", NAVDIR_FIRSTCHILD, CHILDID_SELF, -1},
+        {"after Command8 comes Image1", NAVDIR_NEXT, buttonChildId(7), pictureChildId(0)},
+        {"before Image1 comes Command8", NAVDIR_PREVIOUS, pictureChildId(0), -8},
+        {"last child is Label1", NAVDIR_LASTCHILD, CHILDID_SELF, labelChildId()},
+        {"nothing after Label1", NAVDIR_NEXT, labelChildId(), 0},
+    };
+    for (const NavigationCase& step : steps) {
+        VARIANT end;
+        VariantInit(&end);
+        const HRESULT result = client->accNavigate(step.direction, child(step.from), &end);
+        bool right = false;
+        if (step.expected == 0) {
+            right = result == S_FALSE && end.vt == VT_EMPTY;
+        } else if (step.expected > 0) {
+            right = end.vt == VT_I4 && end.lVal == step.expected;
+        } else if (end.vt == VT_DISPATCH) {
+            ComPtr<IAccessible> object;
+            end.pdispVal->QueryInterface(IID_IAccessible,
+                                         reinterpret_cast<void**>(object.GetAddressOf()));
+            HWND found = nullptr;
+            if (object)
+                WindowFromAccessibleObject(object.Get(), &found);
+            right = found == shown.button(static_cast<int>(-step.expected) - 1);
+        }
+        expect(right, std::string("navigation: ") + step.step,
+               "result " + std::to_string(result) + ", variant type " + std::to_string(end.vt));
+        VariantClear(&end);
+    }
+}
+
+// A screen reader may keep the object after the window has closed: it must
+// get an error, not a crash.
+void accessibleObjectOutlivesWindow() {
+    ComPtr<IAccessible> client;
+    {
+        ShownForm shown;
+        client = clientObject(shown.form.handle());
+    }
+    pumpMessages();
+    long count = 0;
+    BSTR name = nullptr;
+    const HRESULT counted = client ? client->get_accChildCount(&count) : E_FAIL;
+    const HRESULT named = client ? client->get_accName(child(pictureChildId(0)), &name) : E_FAIL;
+    SysFreeString(name);
+    expect(client && FAILED(counted) && FAILED(named),
+           "the accessible object of a closed window answers with an error",
+           "child count result " + std::to_string(counted) + ", name result " +
+               std::to_string(named));
+}
+
 } // namespace
 
 int main() {
@@ -178,6 +647,11 @@ int main() {
     startupFailures();
     buttonFont();
     labelFollowsColourScheme();
+    accessibleElements();
+    accessibleButtons();
+    screenReaderHearsClicks();
+    accessibleHitTestAndNavigation();
+    accessibleObjectOutlivesWindow();
     CoUninitialize();
     std::printf("%s\n", failures ? "FAILED" : "ALL PASSED");
     return failures ? 1 : 0;

@@ -18,8 +18,8 @@ ICON_IMAGES = sorted([(32, 32, 2, 1), (32, 32, 16, 4), (16, 16, 16, 4)])
 
 # DLLs every Windows installation has; a statically linked program needs no other.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll",
-               "windowscodecs.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll", "shell32.dll",
-               "uxtheme.dll"}
+               "windowscodecs.dll", "oleacc.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll",
+               "shell32.dll", "uxtheme.dll"}
 
 VFT_APP = 1
 VOS_NT_WINDOWS32 = 0x40004

@@ -105,10 +105,19 @@ class Window:
         self.facts = json.loads(text)
         return self.facts
 
-    def screenshot(self):
+    def settle(self):
+        """Waits until the program has painted. Wine has been seen, about once
+        in twenty runs, to end the probe with status 1 and no word at all
+        while the program runs on; one more try then tells a Wine hiccup from
+        a program that no longer answers."""
         session = self.program.session
-        return xscreen.grab_settled(self.display, self.client_rect,
-                                    lambda: session.run(self.program.config["probe"], "settle"))
+        status, text = session.run(self.program.config["probe"], "settle", check=False)
+        if status != 0:
+            print(f"settle probe exited with {status} ({text.strip()!r}); trying once more")
+            session.run(self.program.config["probe"], "settle")
+
+    def screenshot(self):
+        return xscreen.grab_settled(self.display, self.client_rect, self.settle)
 
     def click_at(self, x, y):
         xscreen.click(self.display, self.client_rect[0] + x, self.client_rect[1] + y)
@@ -375,6 +384,71 @@ def case_startup_failure(program, failures):
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+# MSAA roles and states (oleacc.h).
+ROLE_GRAPHIC = 40
+ROLE_STATIC_TEXT = 41
+STATE_INVISIBLE = 0x8000
+STATE_READ_ONLY = 0x40
+
+DECORATION_NAMES = {"Image9": "Photo of a blue interface box with two sockets", "Image10": "Banner"}
+
+
+def expected_accessible_elements(program):
+    """(picture or label name, name, description, role, client rect) in the order listed."""
+    elements = []
+    for model in program.models:
+        elements.append((model["picture"], f"Circuit board of model {model['model']}",
+                         f"Board of model {model['model']}. The part to remove for test mode is "
+                         f"outlined in red and labelled Remove.", ROLE_GRAPHIC,
+                         program.pictures[model["picture"]]["rect"]))
+    for name, spoken in DECORATION_NAMES.items():
+        elements.append((name, spoken, "", ROLE_GRAPHIC, program.pictures[name]["rect"]))
+    label = program.layout["label"]
+    elements.append((label["name"], label["address"], "", ROLE_STATIC_TEXT, label["rect"]))
+    return elements
+
+
+def check_accessible_tree(failures, program, window, shown, step):
+    """What another process (a screen reader) reads: the buttons as their own
+    windows, then every windowless element; of the model pictures only the
+    one shown is visible to it."""
+    _, text = program.session.run(program.config["probe"], "accessible")
+    tree = json.loads(text)
+    children = tree["children"]
+    buttons = [child.get("window") for child in children[:len(program.models)]]
+    ids = [child["id"] for child in window.facts["children"]]
+    failures.check(buttons == ids, f"{step}: the client area lists the windows {buttons} first, "
+                                   f"not the buttons {ids}")
+    elements = children[len(program.models):]
+    expected = expected_accessible_elements(program)
+    failures.check(len(elements) == len(expected),
+                   f"{step}: {len(elements)} windowless elements listed, not {len(expected)}")
+    shown_picture = program.by_model[shown]["picture"] if shown else None
+    origin = window.client_rect[:2]
+    for element, (what, name, description, role, rect) in zip(elements, expected):
+        hidden = what in (m["picture"] for m in program.models) and what != shown_picture
+        state = STATE_READ_ONLY | (STATE_INVISIBLE if hidden else 0)
+        place = [origin[0] + rect[0], origin[1] + rect[1], rect[2], rect[3]]
+        got = (element["name"], element["description"], element["role"], element["state"],
+               element["location"])
+        want = (name, description, role, state, place)
+        failures.check(got == want, f"{step}: {what} reads as {got}, expected {want} "
+                                    f"(name, description, role, state, place on screen)")
+
+
+def case_screen_reader(program, failures):
+    """A screen reader in another process finds every element with its words
+    and place; after a real click on a button it finds that model's board
+    visible and every other one invisible."""
+    with program.running() as window:
+        check_accessible_tree(failures, program, window, None, "at start")
+        for model in ("1650", "E65"):
+            window.click_button(model)
+            window.screenshot()  # returns once the click has been handled and painted
+            check_accessible_tree(failures, program, window, model, f"after a click on {model}")
+        window.close()
 
 
 def case_in_process(program, failures):

@@ -1,6 +1,7 @@
 #include "form1_window.h"
 
 #include "model_selection.h"
+#include "picture_source.h"
 #include "web_address.h"
 
 #include <algorithm>
@@ -55,23 +56,6 @@ HFONT createFont(const FontDescription& font, int dpi) {
     return handle;
 }
 
-Bitmap decodePicture(const WicDecoder& decoder, std::span<const EmbeddedPicture> pictures,
-                     const PictureDescription& element) {
-    const auto found = std::ranges::find(pictures, element.name, &EmbeddedPicture::element);
-    if (found == pictures.end())
-        throw PictureError("The picture for " + std::string(element.name) +
-                           " is missing from the program.");
-    const std::string what = std::string(element.name) + " (" + std::string(found->fileName) + ")";
-    Bitmap bitmap = decoder.decode(found->bytes, what);
-    const PixelRect expected = element.rect.pixels();
-    if (bitmap.width() != expected.width || bitmap.height() != expected.height)
-        throw PictureError("The picture " + what + " is " + std::to_string(bitmap.width()) + " x " +
-                           std::to_string(bitmap.height()) + " pixels; its place needs " +
-                           std::to_string(expected.width) + " x " +
-                           std::to_string(expected.height) + ".");
-    return bitmap;
-}
-
 const wchar_t* className() {
     static const std::wstring name = widen(design::Form1.name);
     return name.c_str();
@@ -82,7 +66,7 @@ const wchar_t* className() {
 Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures) {
     const WicDecoder decoder;
     for (int index = 0; index < PictureCount; ++index)
-        pictures_[index].bitmap = decodePicture(decoder, pictures, PictureElements[index]);
+        pictures_[index].bitmap = decodeForElement(decoder, pictures, PictureElements[index]);
     labelText_ = L" " + widen(WebAddress);
 
     const Rgb colour = design::Form1.background;
@@ -114,6 +98,9 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     labelFont_ = createFont(Label1.font, dpi);
     createButtons(instance);
     focusToRestore_ = commands_[0];
+    accessibility_ =
+        std::make_unique<Accessibility>(window_, commands_, widen(WebAddress),
+                                        [this](int index) { return pictures_[index].visible; });
 }
 
 Form1Window::~Form1Window() {
@@ -164,6 +151,8 @@ void Form1Window::setPictureVisible(int index, bool visible) {
     picture.visible = visible;
     const RECT area = toRect(PictureElements[index].rect.pixels());
     InvalidateRect(window_, &area, FALSE);
+    if (accessibility_)
+        accessibility_->pictureVisibilityChanged(index, visible);
 }
 
 LRESULT CALLBACK Form1Window::windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -224,7 +213,13 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focusToRestore_)
             SetFocus(focusToRestore_);
         return 0;
+    case WM_GETOBJECT:
+        if (accessibility_)
+            if (const LRESULT object = accessibility_->getObject(wParam, lParam))
+                return object;
+        break;
     case WM_DESTROY:
+        accessibility_.reset(); // while the buttons it annotated still exist
         PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY:

@@ -4,6 +4,7 @@
 // controls; the pictures and the label are windowless and painted by the
 // window itself, bottom to top.
 
+#include "accessibility.h"
 #include "embedded_pictures.h"
 #include "form_description.h"
 #include "wic_decoder.h"
@@ -11,6 +12,7 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -57,6 +59,7 @@ private:
     std::array<Picture, design::PictureCount> pictures_{};
     std::wstring labelText_;
     HWND focusToRestore_ = nullptr;
+    std::unique_ptr<Accessibility> accessibility_; // from the buttons' creation to WM_DESTROY
 };
 
 } // namespace varo::win32

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <string>
 #include <system_error>
 
 namespace varo::win32 {
@@ -27,6 +28,15 @@ int runMessageLoop(HWND form) {
         }
     }
     return static_cast<int>(message.wParam);
+}
+
+// The shared picture checks speak in clauses; a message box speaks in sentences.
+std::string asSentence(std::string text) {
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    return text;
 }
 
 class ComApartment {
@@ -69,7 +79,7 @@ int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, in
         form1.show(showCommand);
         return runMessageLoop(form1.handle());
     } catch (const PictureError& error) {
-        return failStartup(error.what());
+        return failStartup(asSentence(error.what()));
     } catch (const std::system_error& error) {
         return failStartup(std::string("The window cannot be created: ") + error.what() + ".");
     }

@@ -3,6 +3,8 @@
 // Decodes the embedded JPEG pictures with the Windows Imaging Component into
 // bitmaps that paint with one BitBlt each.
 
+#include "picture_source.h"
+
 #include <windows.h>
 
 #include <wincodec.h>
@@ -15,11 +17,7 @@
 
 namespace varo::win32 {
 
-// A picture that cannot be shown; the message names the picture.
-class PictureError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using varo::PictureError;
 
 // A decoded picture: a top-down 32-bit device-independent bitmap, owned.
 class Bitmap {

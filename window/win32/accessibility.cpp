@@ -1,0 +1,463 @@
+#include "accessibility.h"
+
+#include "accessible_text.h"
+#include "wic_decoder.h"
+
+#include <oleauto.h>
+
+#include <string>
+#include <utility>
+
+namespace varo::win32 {
+
+using namespace design;
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+enum { LabelElement = PictureCount };
+
+const MSAAPROPID ButtonProperties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+
+// Topmost first, as painted bottom to top: the decorations' pictures over
+// Label1 over the model pictures. The buttons, child windows, lie above all.
+constexpr std::array<int, PictureCount + 1> HitOrder = [] {
+    std::array<int, PictureCount + 1> order{};
+    int next = 0;
+    for (int element = PictureCount - 1; element >= ModelCount; --element)
+        order[next++] = element;
+    order[next++] = LabelElement;
+    for (int element = ModelCount - 1; element >= 0; --element)
+        order[next++] = element;
+    return order;
+}();
+
+PixelRect elementRect(int element) {
+    return element == LabelElement ? Label1.rect.pixels() : PictureElements[element].rect.pixels();
+}
+
+VARIANT childVariant(long id) {
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_I4;
+    result.lVal = id;
+    return result;
+}
+
+HRESULT putText(const std::wstring& text, BSTR* out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (text.empty())
+        return S_FALSE;
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT noText(BSTR* out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    return S_FALSE;
+}
+
+void debugMessage(const std::string& message) {
+    OutputDebugStringW(widen(message + "\n").c_str());
+}
+
+} // namespace
+
+// The window's client area: the window itself is answered by the standard
+// object Windows makes for any window; its children are the model buttons'
+// windows and the windowless elements.
+class ClientAccessible final : public IAccessible {
+public:
+    ClientAccessible(const Accessibility& owner, ComPtr<IAccessible> standard)
+        : owner_(&owner)
+        , standard_(std::move(standard)) {}
+
+    // A screen reader may hold the object after the window is gone; from
+    // then on it answers that the window is disconnected.
+    void disconnect() {
+        owner_ = nullptr;
+        standard_.Reset();
+    }
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object)
+            return E_POINTER;
+        if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+            *object = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = InterlockedDecrement(&references_);
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // IDispatch: screen readers call IAccessible directly; no type library.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        return E_NOTIMPL;
+    }
+
+    // IAccessible: the client area itself.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+        return owner_ ? standard_->get_accParent(parent) : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        if (!count)
+            return E_POINTER;
+        if (!owner_)
+            return RPC_E_DISCONNECTED;
+        *count = ClientChildCount;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (!owner_)
+            return RPC_E_DISCONNECTED;
+        const Target target = find(child);
+        if (target.kind == Target::Button)
+            return buttonWindowObject(target.index, object);
+        return target.kind == Target::Element ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+        return owner_ ? standard_->get_accFocus(focus) : RPC_E_DISCONNECTED;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+        return owner_ ? standard_->get_accSelection(selection) : RPC_E_DISCONNECTED;
+    }
+
+    // IAccessible: the client area, a button or an element.
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->get_accName(id, name); },
+            [&](int element) { return putText(owner_->elementName(element), name); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->get_accValue(id, value); },
+            [&](int) { return noText(value); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+        return answer(
+            child,
+            [&](IAccessible* object, VARIANT id) {
+                return object->get_accDescription(id, description);
+            },
+            [&](int element) { return putText(owner_->elementDescription(element), description); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->get_accRole(id, role); },
+            [&](int element) {
+                if (!role)
+                    return E_POINTER;
+                *role = childVariant(element == LabelElement ? ROLE_SYSTEM_STATICTEXT
+                                                             : ROLE_SYSTEM_GRAPHIC);
+                return S_OK;
+            });
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->get_accState(id, state); },
+            [&](int element) {
+                if (!state)
+                    return E_POINTER;
+                long flags = STATE_SYSTEM_READONLY;
+                if (element != LabelElement && !owner_->pictureVisible(element))
+                    flags |= STATE_SYSTEM_INVISIBLE;
+                *state = childVariant(flags);
+                return S_OK;
+            });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->get_accHelp(id, help); },
+            [&](int) { return noText(help); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+        return answer(
+            child,
+            [&](IAccessible* object, VARIANT id) {
+                return object->get_accHelpTopic(file, id, topic);
+            },
+            [&](int) {
+                if (topic)
+                    *topic = 0;
+                return noText(file);
+            });
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        return answer(
+            child,
+            [&](IAccessible* object, VARIANT id) {
+                return object->get_accKeyboardShortcut(id, shortcut);
+            },
+            [&](int) { return noText(shortcut); });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return answer(
+            child,
+            [&](IAccessible* object, VARIANT id) {
+                return object->get_accDefaultAction(id, action);
+            },
+            [&](int) { return noText(action); });
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->accSelect(flags, id); },
+            [&](int) { return DISP_E_MEMBERNOTFOUND; });
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                          VARIANT child) override {
+        return answer(
+            child,
+            [&](IAccessible* object, VARIANT id) {
+                return object->accLocation(left, top, width, height, id);
+            },
+            [&](int element) {
+                if (!left || !top || !width || !height)
+                    return E_POINTER;
+                const PixelRect rect = elementRect(element);
+                POINT origin{rect.left, rect.top};
+                ClientToScreen(owner_->window(), &origin);
+                *left = origin.x;
+                *top = origin.y;
+                *width = rect.width;
+                *height = rect.height;
+                return S_OK;
+            });
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+        if (!end)
+            return E_POINTER;
+        VariantInit(end);
+        if (!owner_)
+            return RPC_E_DISCONNECTED;
+        const Target target = find(start);
+        long id = 0;
+        if (target.kind == Target::Self && direction == NAVDIR_FIRSTCHILD)
+            id = 1;
+        else if (target.kind == Target::Self && direction == NAVDIR_LASTCHILD)
+            id = ClientChildCount;
+        else if (target.kind == Target::Self)
+            return standard_->accNavigate(direction, start, end); // among the window's siblings
+        else if (target.kind == Target::Invalid)
+            return E_INVALIDARG;
+        else if (direction == NAVDIR_NEXT)
+            id = start.lVal + 1;
+        else if (direction == NAVDIR_PREVIOUS)
+            id = start.lVal - 1;
+        if (id < 1 || id > ClientChildCount)
+            return S_FALSE; // no element that way
+        return putChild(id, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
+        if (!hit)
+            return E_POINTER;
+        VariantInit(hit);
+        if (!owner_)
+            return RPC_E_DISCONNECTED;
+        const POINT screen{x, y};
+        for (int index = 0; index < ModelCount; ++index) {
+            RECT place;
+            if (GetWindowRect(owner_->button(index), &place) && PtInRect(&place, screen))
+                return putChild(buttonChildId(index), hit);
+        }
+        POINT client = screen;
+        ScreenToClient(owner_->window(), &client);
+        RECT area;
+        GetClientRect(owner_->window(), &area);
+        if (!PtInRect(&area, client))
+            return S_FALSE;
+        for (const int element : HitOrder) {
+            const PixelRect rect = elementRect(element);
+            const RECT place{rect.left, rect.top, rect.right(), rect.bottom()};
+            const bool shown = element == LabelElement || owner_->pictureVisible(element);
+            if (shown && PtInRect(&place, client))
+                return putChild(1 + ModelCount + element, hit);
+        }
+        *hit = childVariant(CHILDID_SELF);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return object->accDoDefaultAction(id); },
+            [&](int) { return DISP_E_MEMBERNOTFOUND; });
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+    struct Target {
+        enum Kind { Self, Button, Element, Invalid } kind;
+        int index; // model index of a button, element index of an element
+    };
+
+    static Target find(const VARIANT& child) {
+        if (child.vt != VT_I4)
+            return {Target::Invalid, 0};
+        const long id = child.lVal;
+        if (id == CHILDID_SELF)
+            return {Target::Self, 0};
+        if (id >= buttonChildId(0) && id < pictureChildId(0))
+            return {Target::Button, static_cast<int>(id - buttonChildId(0))};
+        if (id >= pictureChildId(0) && id <= labelChildId())
+            return {Target::Element, static_cast<int>(id - pictureChildId(0))};
+        return {Target::Invalid, 0};
+    }
+
+    // The client area goes to the standard object, a button to the button's
+    // own client object (which carries its annotations), an element to
+    // onElement.
+    template <typename OnObject, typename OnElement>
+    HRESULT answer(const VARIANT& child, OnObject onObject, OnElement onElement) {
+        if (!owner_)
+            return RPC_E_DISCONNECTED;
+        const Target target = find(child);
+        switch (target.kind) {
+        case Target::Self:
+            return onObject(standard_.Get(), child);
+        case Target::Button: {
+            ComPtr<IAccessible> button;
+            const HRESULT result = AccessibleObjectFromWindow(
+                owner_->button(target.index), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                reinterpret_cast<void**>(button.GetAddressOf()));
+            return FAILED(result) ? result : onObject(button.Get(), childVariant(CHILDID_SELF));
+        }
+        case Target::Element:
+            return onElement(target.index);
+        case Target::Invalid:
+            break;
+        }
+        return E_INVALIDARG;
+    }
+
+    // As the standard object gives a child window: the window's own object.
+    HRESULT buttonWindowObject(int modelIndex, IDispatch** object) const {
+        return AccessibleObjectFromWindow(owner_->button(modelIndex),
+                                          static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                          reinterpret_cast<void**>(object));
+    }
+
+    // A button as its object, an element as its child id.
+    HRESULT putChild(long id, VARIANT* out) const {
+        const Target target = find(childVariant(id));
+        if (target.kind != Target::Button) {
+            *out = childVariant(id);
+            return S_OK;
+        }
+        IDispatch* object = nullptr;
+        const HRESULT result = buttonWindowObject(target.index, &object);
+        if (FAILED(result))
+            return result;
+        out->vt = VT_DISPATCH;
+        out->pdispVal = object;
+        return S_OK;
+    }
+
+    LONG references_ = 1;
+    const Accessibility* owner_;
+    ComPtr<IAccessible> standard_;
+};
+
+Accessibility::Accessibility(HWND window, const std::array<HWND, ModelCount>& buttons,
+                             std::wstring_view labelText, PictureVisible pictureVisible)
+    : window_(window)
+    , buttons_(buttons)
+    , pictureVisible_(std::move(pictureVisible)) {
+    for (int index = 0; index < ModelCount; ++index) {
+        names_[index] = widen(pictureAccessibleName(ModelTable[index]));
+        descriptions_[index] = widen(pictureAccessibleDescription(ModelTable[index]));
+    }
+    names_[ModelCount] = widen(Image9.accessibleName);
+    names_[ModelCount + 1] = widen(Image10.accessibleName);
+    names_[LabelElement] = labelText;
+    annotateButtons();
+}
+
+Accessibility::~Accessibility() {
+    if (client_) {
+        client_->disconnect();
+        client_->Release();
+    }
+    if (annotations_)
+        for (HWND button : buttons_)
+            annotations_->ClearHwndProps(button, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                         ButtonProperties,
+                                         static_cast<int>(std::size(ButtonProperties)));
+}
+
+void Accessibility::annotateButtons() {
+    HRESULT result =
+        CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                         reinterpret_cast<void**>(annotations_.GetAddressOf()));
+    for (int index = 0; SUCCEEDED(result) && index < ModelCount; ++index) {
+        const ModelRow& row = ModelTable[index];
+        const std::wstring name = widen(buttonAccessibleName(row));
+        const std::wstring description = widen(buttonAccessibleDescription(row));
+        result = annotations_->SetHwndPropStr(buttons_[index], static_cast<DWORD>(OBJID_CLIENT),
+                                              CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+        if (SUCCEEDED(result))
+            result = annotations_->SetHwndPropStr(buttons_[index], static_cast<DWORD>(OBJID_CLIENT),
+                                                  CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                                  description.c_str());
+    }
+    // Not worth refusing to start over: the buttons' captions hold the models too.
+    if (FAILED(result))
+        debugMessage("Screen readers will read the model buttons by their captions: Windows did "
+                     "not take their accessible names (" +
+                     describeError(result) + ").");
+}
+
+LRESULT Accessibility::getObject(WPARAM flags, LPARAM objectId) {
+    if (static_cast<DWORD>(objectId) != static_cast<DWORD>(OBJID_CLIENT))
+        return 0;
+    if (!client_) {
+        ComPtr<IAccessible> standard;
+        const HRESULT result =
+            CreateStdAccessibleObject(window_, OBJID_CLIENT, IID_IAccessible,
+                                      reinterpret_cast<void**>(standard.GetAddressOf()));
+        if (FAILED(result)) {
+            debugMessage("Screen readers cannot see the pictures: Windows made no accessible "
+                         "object for the window (" +
+                         describeError(result) + ").");
+            return 0;
+        }
+        client_ = new ClientAccessible(*this, std::move(standard));
+    }
+    return LresultFromObject(IID_IAccessible, flags, client_);
+}
+
+void Accessibility::pictureVisibilityChanged(int pictureIndex, bool visible) const {
+    NotifyWinEvent(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, window_, OBJID_CLIENT,
+                   pictureChildId(pictureIndex));
+}
+
+} // namespace varo::win32

@@ -1,0 +1,79 @@
+#pragma once
+
+// What screen readers find in Form1 (Microsoft Active Accessibility): the
+// model buttons named by their model, and the windowless pictures and label,
+// which no child window represents, as simple elements of the client area.
+
+#include "form_description.h"
+
+#include <windows.h>
+
+#include <oleacc.h>
+#include <wrl/client.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace varo::win32 {
+
+class ClientAccessible;
+
+// The client area's children: the buttons first (each a full object, the
+// button window's own), then the pictures in PictureElements order, then
+// Label1 (simple elements, answered by the client object itself).
+constexpr long buttonChildId(int modelIndex) {
+    return 1 + modelIndex;
+}
+constexpr long pictureChildId(int pictureIndex) {
+    return 1 + design::ModelCount + pictureIndex;
+}
+constexpr long labelChildId() {
+    return 1 + design::ModelCount + design::PictureCount;
+}
+inline constexpr long ClientChildCount = labelChildId();
+
+// One per window, created once its buttons exist and destroyed while the
+// window and its buttons still exist (on WM_DESTROY).
+class Accessibility {
+public:
+    using PictureVisible = std::function<bool(int pictureIndex)>;
+
+    // Gives the buttons their accessible names and descriptions. Where
+    // Windows refuses (Wine has no dynamic annotation), the buttons keep
+    // their captions as names and the refusal goes to the debugger output.
+    Accessibility(HWND window, const std::array<HWND, design::ModelCount>& buttons,
+                  std::wstring_view labelText, PictureVisible pictureVisible);
+    ~Accessibility();
+    Accessibility(const Accessibility&) = delete;
+    Accessibility& operator=(const Accessibility&) = delete;
+
+    // The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, 0 (let
+    // DefWindowProc answer) for any other object.
+    LRESULT getObject(WPARAM flags, LPARAM objectId);
+
+    // Tells screen readers that a model picture appeared or disappeared.
+    void pictureVisibilityChanged(int pictureIndex, bool visible) const;
+
+    HWND window() const { return window_; }
+    HWND button(int modelIndex) const { return buttons_[modelIndex]; }
+    bool pictureVisible(int pictureIndex) const { return pictureVisible_(pictureIndex); }
+    const std::wstring& elementName(int element) const { return names_[element]; }
+    const std::wstring& elementDescription(int element) const { return descriptions_[element]; }
+
+private:
+    void annotateButtons();
+
+    enum { ElementCount = design::PictureCount + 1 };
+
+    HWND window_;
+    std::array<HWND, design::ModelCount> buttons_;
+    PictureVisible pictureVisible_;
+    std::array<std::wstring, ElementCount> names_;
+    std::array<std::wstring, ElementCount> descriptions_;
+    Microsoft::WRL::ComPtr<IAccPropServices> annotations_;
+    ClientAccessible* client_ = nullptr; // created on the first WM_GETOBJECT
+};
+
+} // namespace varo::win32
