@@ -6,25 +6,14 @@ one with VARO_STORM_SEED=<seed>.
 
 Run as:  test_real_click_storm.py PROGRAM PICTURE_FOLDER"""
 
-import os
 import random
 
 import xharness
 from form1_case import Form1Case, main
 from form1_layout import CLIENT_RECT, MODELS
+from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, storm_seed
 
 CLICKS = 300
-SCREENSHOT_EVERY = 10
-# Of every ten inputs: mouse clicks on a button, Tab/Space on the keyboard,
-# clicks beside the buttons (which change nothing).
-MIX = ("mouse",) * 5 + ("keys",) * 3 + ("miss",) * 2
-# A real click lands anywhere on a button, not only at its centre.
-BUTTON_MARGIN = 2
-
-
-def storm_seed():
-    given = os.environ.get("VARO_STORM_SEED")
-    return int(given) if given else random.SystemRandom().randrange(2**32)
 
 
 def point_beside_the_buttons(rng):

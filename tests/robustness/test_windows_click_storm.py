@@ -8,7 +8,6 @@ VARO_STORM_SEED=<seed>.
 
 Needs a running Wine session (tests/wine/wine_session.py start CONFIG)."""
 
-import os
 import random
 import sys
 import time
@@ -16,16 +15,9 @@ import time
 import test_windows_program as wine
 import wine_session
 import xscreen
+from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, storm_seed
 
 INPUTS = 200
-SCREENSHOT_EVERY = 10
-MIX = ("mouse",) * 5 + ("keys",) * 3 + ("miss",) * 2
-BUTTON_MARGIN = 2
-
-
-def storm_seed():
-    given = os.environ.get("VARO_STORM_SEED")
-    return int(given) if given else random.SystemRandom().randrange(2**32)
 
 
 def inside(rect, x, y):
