@@ -4,32 +4,13 @@
 //   check_pictures [--supplied] [--stamp FILE] Image1=path/board-1200.jpg ...
 
 #include "form_description.h"
-#include "picture_checker.h"
+#include "picture_files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = errno ? std::strerror(errno) : "cannot open it";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reason = errno ? std::strerror(errno) : "read error";
-        return false;
-    }
-    return true;
-}
 
 picture_check::DensityRule densityRule(varo::design::PictureDensity density) {
     return density == varo::design::PictureDensity::AspectRatioOnly
@@ -82,30 +63,14 @@ int main(int argc, char** argv) {
             .density = densityRule(place->density),
             .supplied = supplied,
         };
-        std::vector<std::uint8_t> bytes;
-        std::string reason;
-        std::vector<picture_check::Finding> findings;
-        if (readFile(path, bytes, reason))
-            findings = picture_check::checkPicture(bytes, expect);
-        else
-            findings.push_back(picture_check::unreadableFinding(expect, reason));
-        for (const auto& finding : findings) {
-            const bool error = finding.severity == picture_check::Severity::Error;
-            std::cerr << "check_pictures: " << (error ? "error: " : "warning: ") << finding.message
-                      << '\n';
-        }
+        const auto findings = picture_check::checkPictureFile(expect);
+        picture_check::printFindings(std::cerr, "check_pictures", findings);
         failed = failed || picture_check::hasErrors(findings);
     }
-    if (failed)
+    std::string why;
+    if (!stamp.empty() && !picture_check::updateStamp(stamp, !failed, "the pictures", why)) {
+        std::cerr << "check_pictures: error: cannot write " << stamp << ": " << why << '\n';
         return 1;
-    if (!stamp.empty()) {
-        std::ofstream out(stamp, std::ios::trunc);
-        out << "checked\n";
-        if (!out) {
-            std::cerr << "check_pictures: error: cannot write " << stamp << ": "
-                      << std::strerror(errno) << '\n';
-            return 1;
-        }
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,13 +1,9 @@
 // Command-line front end the build runs on every picture before embedding it.
 // Exit status: 0 no errors (warnings allowed), 1 at least one error, 2 usage error.
-#include "picture_checker.h"
+#include "picture_files.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -114,45 +110,6 @@ Options parseArgs(int argc, char** argv) {
     return o;
 }
 
-// Returns the bytes, or the reason the file could not be read.
-std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string& why) {
-    std::error_code ec;
-    // A directory opens fine as an ifstream on Linux and only fails on read, with a vaguer
-    // message than this.
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "it is a directory";
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = errno ? std::strerror(errno) : "cannot open it";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-    if (in.bad()) {
-        why = errno ? std::strerror(errno) : "read error";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-bool writeStamp(const std::string& path, const std::string& file, std::string& why) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << "checked " << file << "\n";
-    out.close();
-    if (!out) {
-        why = errno ? std::strerror(errno) : "write error";
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,29 +125,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<picture_check::Finding> findings;
-    std::string why;
-    if (const auto bytes = readFile(opt.expect.file, why))
-        findings = picture_check::checkPicture(*bytes, opt.expect);
-    else
-        findings.push_back(picture_check::unreadableFinding(opt.expect, why));
-
-    for (const auto& f : findings)
-        std::cerr << "picture_check: "
-                  << (f.severity == picture_check::Severity::Error ? "error: " : "warning: ")
-                  << f.message << "\n";
+    const auto findings = picture_check::checkPictureFile(opt.expect);
+    picture_check::printFindings(std::cerr, "picture_check", findings);
 
     const bool failed = picture_check::hasErrors(findings);
-    if (!opt.stamp.empty()) {
-        if (failed) {
-            // A stamp left from an earlier good run would let the build skip this bad picture.
-            std::error_code ec;
-            std::filesystem::remove(opt.stamp, ec);
-        } else if (!writeStamp(opt.stamp, opt.expect.file, why)) {
-            std::cerr << "picture_check: error: cannot write stamp file " << opt.stamp << ": "
-                      << why << "\n";
-            return 1;
-        }
+    std::string why;
+    if (!opt.stamp.empty() &&
+        !picture_check::updateStamp(opt.stamp, !failed, opt.expect.file, why)) {
+        std::cerr << "picture_check: error: cannot write stamp file " << opt.stamp << ": " << why
+                  << "\n";
+        return 1;
     }
     return failed ? 1 : 0;
 }
