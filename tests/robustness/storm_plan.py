@@ -15,3 +15,10 @@ def storm_seed():
     """The seed to replay (VARO_STORM_SEED) or a fresh one."""
     given = os.environ.get("VARO_STORM_SEED")
     return int(given) if given else random.SystemRandom().randrange(2**32)
+
+
+def keys_to(focused, target, count):
+    """The shorter way round the tab order from button `focused` to `target`
+    among `count` buttons: a run of Tab, or of Shift+Tab."""
+    forward = (target - focused) % count
+    return ["Tab"] * forward if forward <= count // 2 else ["shift+Tab"] * (count - forward)

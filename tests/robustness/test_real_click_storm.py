@@ -11,7 +11,7 @@ import random
 import xharness
 from form1_case import Form1Case, main
 from form1_layout import CLIENT_RECT, MODELS
-from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, storm_seed
+from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, keys_to, storm_seed
 
 CLICKS = 300
 
@@ -45,9 +45,7 @@ class RealClickStorm(Form1Case):
                 what = f"click on {MODELS[target].button} at {x},{y}"
                 shown = focused = target
             elif kind == "keys":
-                forward = (target - focused) % len(MODELS)
-                keys = (["Tab"] * forward if forward <= len(MODELS) // 2
-                        else ["shift+Tab"] * (len(MODELS) - forward))
+                keys = keys_to(focused, target, len(MODELS))
                 xharness.press_keys(window, *keys, "space", delay_ms=5)
                 what = f"{' '.join(keys) or 'no move'} then space onto {MODELS[target].button}"
                 shown = focused = target

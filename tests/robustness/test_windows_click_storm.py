@@ -15,7 +15,7 @@ import time
 import test_windows_program as wine
 import wine_session
 import xscreen
-from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, storm_seed
+from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, keys_to, storm_seed
 
 INPUTS = 200
 
@@ -48,9 +48,7 @@ def main():
                 what = f"click on {models[target]['button']} at {x},{y}"
                 shown = focused = target
             elif kind == "keys":
-                forward = (target - focused) % len(models)
-                keys = (["Tab"] * forward if forward <= len(models) // 2
-                        else ["shift+Tab"] * (len(models) - forward))
+                keys = keys_to(focused, target, len(models))
                 xscreen.keys(window.display, *keys, "space")
                 what = f"{' '.join(keys) or 'no move'} then space onto {models[target]['button']}"
                 shown = focused = target
