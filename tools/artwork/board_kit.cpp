@@ -322,16 +322,21 @@ void BoardPainter::mountingHole(double cx, double cy, double r) {
     strokeOutline(1.2);
 }
 
+// A plastic package body, lit from above: darker towards its lower edge.
+void BoardPainter::moldedBody(Rect r, double radius, Rgb top, Rgb bottom) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(r.x, r.y, r.x, r.bottom());
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    roundedRect(r, radius);
+    cairo_set_source(cr_, p);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(p);
+}
+
 void BoardPainter::bga(Rect r, const std::string& ref, const std::string& name) {
     if (look_ == Look::Photo) {
         softShadow(r, 2);
-        cairo_pattern_t* p = cairo_pattern_create_linear(r.x, r.y, r.x, r.bottom());
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.22, 0.22, 0.24);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.09, 0.09, 0.10);
-        roundedRect(r, 2);
-        cairo_set_source(cr_, p);
-        cairo_fill(cr_);
-        cairo_pattern_destroy(p);
+        moldedBody(r, 2, {0.22, 0.22, 0.24}, {0.09, 0.09, 0.10});
         cairo_arc(cr_, r.x + 6, r.y + 6, 2.2, 0, 2 * kPi);
         cairo_set_source_rgb(cr_, 0.35, 0.35, 0.37);
         cairo_fill(cr_);
@@ -391,13 +396,7 @@ void BoardPainter::chip(Rect r, const std::string& ref, const std::string& name,
         cairo_set_source_rgb(cr_, 0.78, 0.78, 0.76);
         cairo_fill(cr_);
         softShadow(r, 1);
-        cairo_pattern_t* p = cairo_pattern_create_linear(r.x, r.y, r.x, r.bottom());
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.20, 0.20, 0.22);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.08, 0.09);
-        roundedRect(r, 1);
-        cairo_set_source(cr_, p);
-        cairo_fill(cr_);
-        cairo_pattern_destroy(p);
+        moldedBody(r, 1, {0.20, 0.20, 0.22}, {0.08, 0.08, 0.09});
         if (!name.empty()) {
             setColor(cr_, {0.80, 0.80, 0.78});
             textAt(r.cx(), r.cy() + 4, name, 11, false, Align::Center);

@@ -90,6 +90,7 @@ private:
     void roundedRect(Rect r, double radius);
     void polygon(const std::vector<Point>& points, double radius);
     void softShadow(Rect r, double radius);
+    void moldedBody(Rect r, double radius, Rgb top, Rgb bottom);
     void strokeOutline(double width);
     void setInk();
     void textAt(double x, double y, const std::string& text, double size, bool bold, Align align);

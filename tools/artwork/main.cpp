@@ -12,11 +12,11 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir = argv[1];
         std::filesystem::create_directories(dir);
-        for (const artwork::PictureSpec& spec : artwork::pictures()) {
-            const auto bytes = artwork::renderPicture(spec);
-            artwork::writeFile((dir / spec.file).string(), bytes);
-            std::cout << spec.file << ' ' << spec.width << 'x' << spec.height << ' ' << bytes.size()
-                      << " bytes\n";
+        for (const artwork::PictureEntry& entry : artwork::pictures()) {
+            const auto bytes = artwork::renderPicture(entry);
+            artwork::writeFile((dir / entry.file).string(), bytes);
+            std::cout << entry.file << ' ' << entry.width << 'x' << entry.height << ' '
+                      << bytes.size() << " bytes\n";
         }
     } catch (const std::exception& e) {
         std::cerr << "artwork: " << e.what() << '\n';

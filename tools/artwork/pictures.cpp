@@ -4,8 +4,8 @@
 
 namespace artwork {
 
-const std::vector<PictureSpec>& pictures() {
-    static const std::vector<PictureSpec> table = {
+const std::vector<PictureEntry>& pictures() {
+    static const std::vector<PictureEntry> table = {
         {"board-1200.jpg", 369, 505, kDpi96, drawBoard1200},
         {"board-1650.jpg", 521, 504, kDpi96, drawBoard1650},
         {"board-2630.jpg", 521, 558, kDpi96, drawBoard2630},
@@ -20,10 +20,10 @@ const std::vector<PictureSpec>& pictures() {
     return table;
 }
 
-std::vector<std::uint8_t> renderPicture(const PictureSpec& spec) {
-    Canvas canvas(spec.width, spec.height);
-    spec.draw(canvas);
-    return encodeJpeg(canvas.toRgb(), spec.density, 90);
+std::vector<std::uint8_t> renderPicture(const PictureEntry& entry) {
+    Canvas canvas(entry.width, entry.height);
+    entry.draw(canvas);
+    return encodeJpeg(canvas.toRgb(), entry.density, 90);
 }
 
 } // namespace artwork

@@ -9,7 +9,7 @@
 
 namespace artwork {
 
-struct PictureSpec {
+struct PictureEntry {
     const char* file;
     int width;
     int height;
@@ -18,8 +18,8 @@ struct PictureSpec {
 };
 
 // Every picture the application ships, in the order of its Image1..Image10 elements.
-const std::vector<PictureSpec>& pictures();
+const std::vector<PictureEntry>& pictures();
 
-std::vector<std::uint8_t> renderPicture(const PictureSpec& spec);
+std::vector<std::uint8_t> renderPicture(const PictureEntry& entry);
 
 } // namespace artwork

@@ -151,16 +151,16 @@ void testShippedPictures() {
     const auto& table = artwork::pictures();
     check(table.size() == std::size(kExpected), "generator writes every expected picture");
     for (const Expected& want : kExpected) {
-        const artwork::PictureSpec* spec = nullptr;
+        const artwork::PictureEntry* entry = nullptr;
         for (const auto& s : table)
             if (std::string(s.file) == want.file)
-                spec = &s;
-        check(spec != nullptr, std::string(want.file) + ": listed by the generator");
-        if (!spec)
+                entry = &s;
+        check(entry != nullptr, std::string(want.file) + ": listed by the generator");
+        if (!entry)
             continue;
-        const auto first = artwork::renderPicture(*spec);
+        const auto first = artwork::renderPicture(*entry);
         checkStream(want, first);
-        check(artwork::renderPicture(*spec) == first,
+        check(artwork::renderPicture(*entry) == first,
               std::string(want.file) + ": second render is byte-identical");
 
         J_COLOR_SPACE space = JCS_UNKNOWN;
