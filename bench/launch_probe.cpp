@@ -125,12 +125,12 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--timeout") {
             options.timeout = std::chrono::milliseconds(parseInt(value(flag), "--timeout"));
         } else if (flag == "--click") {
-            const std::string_view spec = value(flag);
-            const auto colon = spec.find(':');
+            const std::string_view pair = value(flag);
+            const auto colon = pair.find(':');
             if (colon == std::string_view::npos)
-                throw Failure("--click wants BX,BY:PX,PY, not '" + std::string(spec) + "'");
-            options.clicks.push_back({parsePoint(spec.substr(0, colon), "--click button"),
-                                      parsePoint(spec.substr(colon + 1), "--click pixel")});
+                throw Failure("--click wants BX,BY:PX,PY, not '" + std::string(pair) + "'");
+            options.clicks.push_back({parsePoint(pair.substr(0, colon), "--click button"),
+                                      parsePoint(pair.substr(colon + 1), "--click pixel")});
         } else {
             throw Failure("unknown option '" + std::string(flag) + "'");
         }

@@ -12,7 +12,7 @@ namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct JpegSpec {
+struct JpegLayout {
     bool jfif = true;
     std::uint8_t jfifMajor = 1;
     std::uint8_t jfifMinor = 1;
@@ -45,7 +45,7 @@ inline Bytes text(std::string_view s) {
     return Bytes(s.begin(), s.end());
 }
 
-inline Bytes jpeg(const JpegSpec& s) {
+inline Bytes jpeg(const JpegLayout& s) {
     Bytes b{0xFF, 0xD8};
     if (s.jfif) {
         Bytes p = text(std::string_view("JFIF\0", 5));

@@ -9,12 +9,12 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::JpegSpec;
+using fixture::JpegLayout;
 using jpeg::FileKind;
 using jpeg::ParseError;
 
-JpegSpec with(void (*edit)(JpegSpec&)) {
-    JpegSpec s;
+JpegLayout with(void (*edit)(JpegLayout&)) {
+    JpegLayout s;
     edit(s);
     return s;
 }
@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
     Parser, ParseTable,
     ::testing::Values(
         ParseCase{"good_baseline", fixture::jpeg({}), FileKind::Jpeg, ParseError::None, 0xC0},
-        ParseCase{"progressive", fixture::jpeg(with([](JpegSpec& s) { s.sof = 0xC2; })),
+        ParseCase{"progressive", fixture::jpeg(with([](JpegLayout& s) { s.sof = 0xC2; })),
                   FileKind::Jpeg, ParseError::None, 0xC2},
-        ParseCase{"arithmetic", fixture::jpeg(with([](JpegSpec& s) { s.sof = 0xC9; })),
+        ParseCase{"arithmetic", fixture::jpeg(with([](JpegLayout& s) { s.sof = 0xC9; })),
                   FileKind::Jpeg, ParseError::None, 0xC9},
-        ParseCase{"lossless", fixture::jpeg(with([](JpegSpec& s) { s.sof = 0xC3; })),
+        ParseCase{"lossless", fixture::jpeg(with([](JpegLayout& s) { s.sof = 0xC3; })),
                   FileKind::Jpeg, ParseError::None, 0xC3},
         ParseCase{"empty", {}, FileKind::Empty, ParseError::Empty},
         ParseCase{"png_signature", fixture::pngSignature(), FileKind::Png, ParseError::NotJpeg},
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Parser, ReadsEveryFieldOfAGoodBaseline) {
-    const Bytes b = fixture::jpeg(with([](JpegSpec& s) {
+    const Bytes b = fixture::jpeg(with([](JpegLayout& s) {
         s.jfifMinor = 2;
         s.units = 2;
         s.xDensity = 300;
@@ -173,7 +173,7 @@ TEST(Parser, ReadsEveryFieldOfAGoodBaseline) {
 }
 
 TEST(Parser, ExifWithoutJfifIsParsedButHasNoJfif) {
-    const jpeg::ParseResult r = jpeg::parseJpeg(fixture::jpeg(with([](JpegSpec& s) {
+    const jpeg::ParseResult r = jpeg::parseJpeg(fixture::jpeg(with([](JpegLayout& s) {
         s.jfif = false;
         s.exif = true;
     })));
@@ -196,12 +196,12 @@ TEST(Parser, JfifAfterExifIsFoundButNotDirectlyAfterSoi) {
 
 TEST(Parser, EndOfImageAndTrailingBytes) {
     const jpeg::ParseResult noEoi =
-        jpeg::parseJpeg(fixture::jpeg(with([](JpegSpec& s) { s.eoi = false; })));
+        jpeg::parseJpeg(fixture::jpeg(with([](JpegLayout& s) { s.eoi = false; })));
     ASSERT_TRUE(noEoi.ok()) << noEoi.errorText;
     EXPECT_FALSE(noEoi.eoiOffset.has_value());
 
     const jpeg::ParseResult trailing =
-        jpeg::parseJpeg(fixture::jpeg(with([](JpegSpec& s) { s.trailing = 5; })));
+        jpeg::parseJpeg(fixture::jpeg(with([](JpegLayout& s) { s.trailing = 5; })));
     ASSERT_TRUE(trailing.ok()) << trailing.errorText;
     ASSERT_TRUE(trailing.eoiOffset.has_value());
     EXPECT_EQ(trailing.trailingBytes, 5u);

@@ -12,7 +12,7 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::JpegSpec;
+using fixture::JpegLayout;
 using picture_check::Check;
 using picture_check::DensityRule;
 using picture_check::Severity;
@@ -50,7 +50,7 @@ std::string joined(const std::vector<picture_check::Finding>& findings) {
 
 struct CheckCase {
     std::string name;
-    std::function<void(JpegSpec&)> edit;
+    std::function<void(JpegLayout&)> edit;
     DensityRule rule;
     bool supplied;
     std::vector<Verdict> expected;
@@ -64,10 +64,10 @@ class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTable, GivesExactlyTheExpectedFindings) {
     const CheckCase& c = GetParam();
-    JpegSpec spec;
-    c.edit(spec);
+    JpegLayout layout;
+    c.edit(layout);
     const auto findings =
-        picture_check::checkPicture(fixture::jpeg(spec), expectation(c.rule, c.supplied));
+        picture_check::checkPicture(fixture::jpeg(layout), expectation(c.rule, c.supplied));
     std::vector<Verdict> want = c.expected;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(verdicts(findings), want) << joined(findings);
@@ -76,8 +76,8 @@ TEST_P(CheckTable, GivesExactlyTheExpectedFindings) {
         std::any_of(want.begin(), want.end(), [](const Verdict& v) { return v.second == E; }));
 }
 
-const auto kNoEdit = [](JpegSpec&) {};
-const auto kAspect = [](JpegSpec& s) {
+const auto kNoEdit = [](JpegLayout&) {};
+const auto kAspect = [](JpegLayout& s) {
     s.units = 0;
     s.xDensity = 1;
     s.yDensity = 1;
@@ -89,73 +89,73 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"good_dpi96", kNoEdit, DensityRule::Dpi96, false, {}},
         CheckCase{"good_dpi96_supplied", kNoEdit, DensityRule::Dpi96, true, {}},
         CheckCase{"good_aspect1", kAspect, DensityRule::Aspect1, false, {}},
-        CheckCase{"wrong_width", [](JpegSpec &s) { s.width = 520; }, DensityRule::Dpi96, false,
+        CheckCase{"wrong_width", [](JpegLayout &s) { s.width = 520; }, DensityRule::Dpi96, false,
                   {{Check::Size, E}}},
-        CheckCase{"wrong_height", [](JpegSpec &s) { s.height = 559; }, DensityRule::Dpi96, false,
+        CheckCase{"wrong_height", [](JpegLayout &s) { s.height = 559; }, DensityRule::Dpi96, false,
                   {{Check::Size, E}}},
         CheckCase{"width_height_swapped",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.width = 558;
                       s.height = 521;
                   },
                   DensityRule::Dpi96, false, {{Check::Size, E}}},
-        CheckCase{"wrong_size_supplied_still_error", [](JpegSpec &s) { s.width = 1024; },
+        CheckCase{"wrong_size_supplied_still_error", [](JpegLayout &s) { s.width = 1024; },
                   DensityRule::Dpi96, true, {{Check::Size, E}}},
-        CheckCase{"progressive", [](JpegSpec &s) { s.sof = 0xC2; }, DensityRule::Dpi96, false,
+        CheckCase{"progressive", [](JpegLayout &s) { s.sof = 0xC2; }, DensityRule::Dpi96, false,
                   {{Check::FrameType, E}}},
-        CheckCase{"progressive_supplied_still_error", [](JpegSpec &s) { s.sof = 0xC2; },
+        CheckCase{"progressive_supplied_still_error", [](JpegLayout &s) { s.sof = 0xC2; },
                   DensityRule::Dpi96, true, {{Check::FrameType, E}}},
-        CheckCase{"extended_sequential", [](JpegSpec &s) { s.sof = 0xC1; }, DensityRule::Dpi96,
+        CheckCase{"extended_sequential", [](JpegLayout &s) { s.sof = 0xC1; }, DensityRule::Dpi96,
                   false, {{Check::FrameType, E}}},
-        CheckCase{"arithmetic", [](JpegSpec &s) { s.sof = 0xC9; }, DensityRule::Dpi96, false,
+        CheckCase{"arithmetic", [](JpegLayout &s) { s.sof = 0xC9; }, DensityRule::Dpi96, false,
                   {{Check::FrameType, E}}},
-        CheckCase{"progressive_arithmetic", [](JpegSpec &s) { s.sof = 0xCA; },
+        CheckCase{"progressive_arithmetic", [](JpegLayout &s) { s.sof = 0xCA; },
                   DensityRule::Dpi96, false, {{Check::FrameType, E}}},
-        CheckCase{"lossless", [](JpegSpec &s) { s.sof = 0xC3; }, DensityRule::Dpi96, false,
+        CheckCase{"lossless", [](JpegLayout &s) { s.sof = 0xC3; }, DensityRule::Dpi96, false,
                   {{Check::FrameType, E}}},
         CheckCase{"twelve_bit",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.sof = 0xC1;
                       s.precision = 12;
                   },
                   DensityRule::Dpi96, false, {{Check::FrameType, E}, {Check::Precision, E}}},
-        CheckCase{"greyscale", [](JpegSpec &s) { s.components = 1; }, DensityRule::Dpi96, false,
+        CheckCase{"greyscale", [](JpegLayout &s) { s.components = 1; }, DensityRule::Dpi96, false,
                   {{Check::Components, E}}},
-        CheckCase{"cmyk", [](JpegSpec &s) { s.components = 4; }, DensityRule::Dpi96, true,
+        CheckCase{"cmyk", [](JpegLayout &s) { s.components = 4; }, DensityRule::Dpi96, true,
                   {{Check::Components, E}}},
-        CheckCase{"two_components", [](JpegSpec &s) { s.components = 2; }, DensityRule::Dpi96,
+        CheckCase{"two_components", [](JpegLayout &s) { s.components = 2; }, DensityRule::Dpi96,
                   false, {{Check::Components, E}}},
         CheckCase{"no_jfif_exif_only",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.jfif = false;
                       s.exif = true;
                   },
                   DensityRule::Dpi96, false, {{Check::NoJfif, E}}},
-        CheckCase{"no_jfif_supplied_still_error", [](JpegSpec &s) { s.jfif = false; },
+        CheckCase{"no_jfif_supplied_still_error", [](JpegLayout &s) { s.jfif = false; },
                   DensityRule::Dpi96, true, {{Check::NoJfif, E}}},
-        CheckCase{"jfif_1_02_strict", [](JpegSpec &s) { s.jfifMinor = 2; }, DensityRule::Dpi96,
+        CheckCase{"jfif_1_02_strict", [](JpegLayout &s) { s.jfifMinor = 2; }, DensityRule::Dpi96,
                   false, {{Check::JfifVersion, E}}},
-        CheckCase{"jfif_1_02_supplied", [](JpegSpec &s) { s.jfifMinor = 2; }, DensityRule::Dpi96,
+        CheckCase{"jfif_1_02_supplied", [](JpegLayout &s) { s.jfifMinor = 2; }, DensityRule::Dpi96,
                   true, {{Check::JfifVersion, W}}},
-        CheckCase{"jfif_1_00_strict", [](JpegSpec &s) { s.jfifMinor = 0; }, DensityRule::Dpi96,
+        CheckCase{"jfif_1_00_strict", [](JpegLayout &s) { s.jfifMinor = 0; }, DensityRule::Dpi96,
                   false, {{Check::JfifVersion, E}}},
-        CheckCase{"jfif_2_01_strict", [](JpegSpec &s) { s.jfifMajor = 2; }, DensityRule::Dpi96,
+        CheckCase{"jfif_2_01_strict", [](JpegLayout &s) { s.jfifMajor = 2; }, DensityRule::Dpi96,
                   false, {{Check::JfifVersion, E}}},
         CheckCase{"dpi72_strict",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.xDensity = 72;
                       s.yDensity = 72;
                   },
                   DensityRule::Dpi96, false, {{Check::Density, E}}},
         CheckCase{"dpi72_supplied",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.xDensity = 72;
                       s.yDensity = 72;
                   },
                   DensityRule::Dpi96, true, {{Check::Density, W}}},
-        CheckCase{"dpi96_only_in_x", [](JpegSpec &s) { s.yDensity = 72; }, DensityRule::Dpi96,
+        CheckCase{"dpi96_only_in_x", [](JpegLayout &s) { s.yDensity = 72; }, DensityRule::Dpi96,
                   false, {{Check::Density, E}}},
-        CheckCase{"dots_per_cm_for_dpi96", [](JpegSpec &s) { s.units = 2; }, DensityRule::Dpi96,
+        CheckCase{"dots_per_cm_for_dpi96", [](JpegLayout &s) { s.units = 2; }, DensityRule::Dpi96,
                   false, {{Check::Density, E}}},
         CheckCase{"aspect_file_for_dpi96", kAspect, DensityRule::Dpi96, false,
                   {{Check::Density, E}}},
@@ -164,25 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"dpi96_file_for_aspect1_supplied", kNoEdit, DensityRule::Aspect1, true,
                   {{Check::Density, W}}},
         CheckCase{"aspect_2_to_1_for_aspect1",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.units = 0;
                       s.xDensity = 2;
                       s.yDensity = 1;
                   },
                   DensityRule::Aspect1, false, {{Check::Density, E}}},
         CheckCase{"supplied_version_and_density_both_warn",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.jfifMinor = 2;
                       s.xDensity = 72;
                       s.yDensity = 72;
                   },
                   DensityRule::Dpi96, true, {{Check::JfifVersion, W}, {Check::Density, W}}},
-        CheckCase{"no_end_of_image", [](JpegSpec &s) { s.eoi = false; }, DensityRule::Dpi96,
+        CheckCase{"no_end_of_image", [](JpegLayout &s) { s.eoi = false; }, DensityRule::Dpi96,
                   false, {{Check::Truncated, E}}},
-        CheckCase{"trailing_bytes", [](JpegSpec &s) { s.trailing = 16; }, DensityRule::Dpi96,
+        CheckCase{"trailing_bytes", [](JpegLayout &s) { s.trailing = 16; }, DensityRule::Dpi96,
                   false, {{Check::TrailingData, W}}},
         CheckCase{"several_faults_all_reported",
-                  [](JpegSpec &s) {
+                  [](JpegLayout &s) {
                       s.sof = 0xC2;
                       s.components = 1;
                       s.width = 100;
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The frame was read in full, so its faults are still worth reporting.
         RawCase{"cut_after_sof_wrong_size",
                 cut(fixture::jpeg([] {
-                        JpegSpec s;
+                        JpegLayout s;
                         s.width = 10;
                         return s;
                     }()),
@@ -284,8 +284,8 @@ TEST_P(MessageTable, NamesFileElementFoundExpectedAndFix) {
         EXPECT_NE(m.find(s), std::string::npos) << "missing '" << s << "' in: " << m;
 }
 
-Bytes jpegWith(std::function<void(JpegSpec&)> edit) {
-    JpegSpec s;
+Bytes jpegWith(std::function<void(JpegLayout&)> edit) {
+    JpegLayout s;
     edit(s);
     return fixture::jpeg(s);
 }
@@ -294,25 +294,25 @@ INSTANTIATE_TEST_SUITE_P(
     Checker, MessageTable,
     ::testing::Values(
         MessageCase{"progressive",
-                    jpegWith([](JpegSpec& s) { s.sof = 0xC2; }),
+                    jpegWith([](JpegLayout& s) { s.sof = 0xC2; }),
                     expectation(),
                     {"progressive JPEG (SOF2)", "needs a baseline JPEG", "convert IN.jpg",
                      "-interlace none", "-units PixelsPerInch -density 96",
                      "-resize 521x558! OUT.jpg"}},
         MessageCase{"arithmetic",
-                    jpegWith([](JpegSpec& s) { s.sof = 0xC9; }),
+                    jpegWith([](JpegLayout& s) { s.sof = 0xC9; }),
                     expectation(),
                     {"arithmetic-coded JPEG (SOF9)", "baseline", "convert IN.jpg"}},
         MessageCase{"wrong_size",
-                    jpegWith([](JpegSpec& s) { s.width = 520; }),
+                    jpegWith([](JpegLayout& s) { s.width = 520; }),
                     expectation(),
                     {"520x558", "exactly 521x558", "-resize 521x558!"}},
         MessageCase{"greyscale",
-                    jpegWith([](JpegSpec& s) { s.components = 1; }),
+                    jpegWith([](JpegLayout& s) { s.components = 1; }),
                     expectation(),
                     {"greyscale", "(1 component)", "3 components", "-colorspace sRGB"}},
         MessageCase{"cmyk",
-                    jpegWith([](JpegSpec& s) { s.components = 4; }),
+                    jpegWith([](JpegLayout& s) { s.components = 4; }),
                     expectation(),
                     {"CMYK", "(4 components)", "3 components", "-type TrueColor"}},
         MessageCase{"png_renamed",
@@ -321,18 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"this is a PNG file, not a JPEG", "521x558 baseline JPEG", "convert IN.png"}},
         MessageCase{"empty", {}, expectation(), {"empty (0 bytes)", "521x558", "convert"}},
         MessageCase{"no_jfif",
-                    jpegWith([](JpegSpec& s) {
+                    jpegWith([](JpegLayout& s) {
                         s.jfif = false;
                         s.exif = true;
                     }),
                     expectation(),
                     {"no JFIF APP0 header", "Exif", "convert IN.jpg"}},
         MessageCase{"jfif_version",
-                    jpegWith([](JpegSpec& s) { s.jfifMinor = 2; }),
+                    jpegWith([](JpegLayout& s) { s.jfifMinor = 2; }),
                     expectation(),
                     {"JFIF version 1.02", "1.01"}},
         MessageCase{"dpi72",
-                    jpegWith([](JpegSpec& s) {
+                    jpegWith([](JpegLayout& s) {
                         s.xDensity = 72;
                         s.yDensity = 72;
                     }),
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"72x72 dots per inch", "96x96 dots per inch", "-density 96"}},
         MessageCase{
             "aspect1_fix_uses_undefined_units",
-            jpegWith([](JpegSpec&) {}),
+            jpegWith([](JpegLayout&) {}),
             expectation(DensityRule::Aspect1),
             {"96x96 dots per inch", "aspect ratio 1:1", "-set units Undefined -density 1x1"}},
         MessageCase{"truncated",

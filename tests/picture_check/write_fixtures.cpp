@@ -20,8 +20,8 @@ bool write(const std::string& dir, const std::string& name, const fixture::Bytes
     return static_cast<bool>(out);
 }
 
-fixture::Bytes jpegWith(const std::function<void(fixture::JpegSpec&)>& edit) {
-    fixture::JpegSpec s;
+fixture::Bytes jpegWith(const std::function<void(fixture::JpegLayout&)>& edit) {
+    fixture::JpegLayout s;
     edit(s);
     return fixture::jpeg(s);
 }
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    using S = fixture::JpegSpec;
+    using S = fixture::JpegLayout;
     fixture::Bytes truncated = fixture::jpeg({});
     truncated.resize(40);
 
