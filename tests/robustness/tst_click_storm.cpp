@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <array>
+#include <malloc.h>
 #include <optional>
 #include <random>
 
@@ -37,6 +38,9 @@ enum { ScreenshotEvery = 250 };
 // focused buttons, and no more after 40,000 clicks than after 10,000; what is left of
 // the bound catches a leak of about 150 bytes per click.
 constexpr qint64 PeakGrowthBoundKiB = 2048;
+
+// glibc's own starting value for the threshold above which a block gets its own mapping.
+constexpr int MmapThresholdBytes = 128 * 1024;
 
 // In the second storm the colour scheme changes before one click in twenty.
 constexpr double SchemeChangeChance = 0.05;
@@ -128,6 +132,18 @@ class ClickStormTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+        // glibc raises its mmap threshold each time a large block is freed, so after
+        // the first window grab (2.8 MB) later grabs come from the heap, and where one
+        // lands there decides the peak by up to 1.5 MiB from run to run. A fixed
+        // threshold keeps every large transient buffer in its own mapping; the small
+        // allocations a leak would be made of are measured as before.
+        QVERIFY2(mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes) == 1,
+                 "cannot fix the allocator's mmap threshold");
+#endif
+    }
+
     void init() {
         QApplication::setPalette(QApplication::style()->standardPalette());
         form_ = std::make_unique<Form1>();
