@@ -1,12 +1,13 @@
 #include "drawings.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace artwork {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // Shrinks the font until the text fits, so a longer address never spills off the banner.
 void fittedText(cairo_t* cr, const std::string& text, double x, double baseline, double size,

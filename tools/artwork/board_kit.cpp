@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace artwork {
 namespace {
@@ -15,7 +16,7 @@ constexpr Rgb kLineInk{0.10, 0.10, 0.12};
 constexpr Rgb kSilk{0.96, 0.96, 0.92};
 constexpr Rgb kRed{0.88, 0.02, 0.02};
 constexpr Rgb kWhite{1, 1, 1};
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 constexpr const char* kFont = "DejaVu Sans";
 
@@ -28,6 +29,24 @@ Point edgePoint(Rect r, Point toward) {
     const double sy = dy != 0 ? (r.h / 2) / std::abs(dy) : 1e9;
     const double s = std::min(sx, sy);
     return {r.cx() + dx * s, r.cy() + dy * s};
+}
+
+struct Bounds {
+    double minX = 1e9;
+    double minY = 1e9;
+    double maxX = -1e9;
+    double maxY = -1e9;
+};
+
+Bounds boundsOf(const std::vector<Point>& points) {
+    Bounds b;
+    for (const Point& p : points) {
+        b.minX = std::min(b.minX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxX = std::max(b.maxX, p.x);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    return b;
 }
 
 void goldGradient(cairo_t* cr, double cx, double cy, double r) {
@@ -114,10 +133,25 @@ void BoardPainter::setInk() {
     }
 }
 
+void BoardPainter::setLabelInk() {
+    if (look_ == Look::Photo)
+        setColor(cr_, kSilk);
+    else
+        setInk();
+}
+
 void BoardPainter::strokeOutline(double width) {
     setInk();
     cairo_set_line_width(cr_, width);
     cairo_stroke(cr_);
+}
+
+void BoardPainter::sketchBody(double paperAlpha, double lineWidth) {
+    if (look_ == Look::Grid) {
+        cairo_set_source_rgba(cr_, 1, 1, 1, paperAlpha);
+        cairo_fill_preserve(cr_);
+    }
+    strokeOutline(lineWidth);
 }
 
 void BoardPainter::softShadow(Rect r, double radius) {
@@ -191,9 +225,7 @@ void BoardPainter::board(const std::vector<Point>& outline, double radius) {
     switch (look_) {
     case Look::Grid:
         polygon(outline, radius);
-        cairo_set_source_rgba(cr_, 1, 1, 1, 0.45);
-        cairo_fill_preserve(cr_);
-        strokeOutline(2.2);
+        sketchBody(0.45, 2.2);
         break;
     case Look::Line:
         polygon(outline, radius);
@@ -214,14 +246,8 @@ void BoardPainter::board(const std::vector<Point>& outline, double radius) {
         cairo_fill(cr_);
         cairo_restore(cr_);
 
-        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-        for (const Point& p : outline) {
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x);
-            maxY = std::max(maxY, p.y);
-        }
-        cairo_pattern_t* g = cairo_pattern_create_linear(minX, minY, maxX, maxY);
+        const Bounds b = boundsOf(outline);
+        cairo_pattern_t* g = cairo_pattern_create_linear(b.minX, b.minY, b.maxX, b.maxY);
         cairo_pattern_add_color_stop_rgb(g, 0, 0.10, 0.42, 0.24);
         cairo_pattern_add_color_stop_rgb(g, 0.5, 0.06, 0.32, 0.18);
         cairo_pattern_add_color_stop_rgb(g, 1, 0.03, 0.20, 0.11);
@@ -268,20 +294,14 @@ void BoardPainter::board(const std::vector<Point>& outline, double radius) {
 void BoardPainter::traces(int count) {
     if (look_ != Look::Photo || outline_.empty())
         return;
-    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-    for (const Point& p : outline_) {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
+    const Bounds b = boundsOf(outline_);
     cairo_save(cr_);
     polygon(outline_, outlineRadius_);
     cairo_clip(cr_);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < count; ++i) {
-        double x = rng_.range(minX, maxX);
-        double y = rng_.range(minY, maxY);
+        double x = rng_.range(b.minX, b.maxX);
+        double y = rng_.range(b.minY, b.maxY);
         cairo_move_to(cr_, x, y);
         // Copper under solder mask runs in 45 degree steps, as routed boards do.
         int dir = static_cast<int>(rng_.next() % 8);
@@ -346,11 +366,7 @@ void BoardPainter::bga(Rect r, const std::string& ref, const std::string& name) 
         return;
     }
     roundedRect(r, 1.5);
-    if (look_ == Look::Grid) {
-        cairo_set_source_rgba(cr_, 1, 1, 1, 0.7);
-        cairo_fill_preserve(cr_);
-    }
-    strokeOutline(1.4);
+    sketchBody(0.7, 1.4);
     // Balls just inside the package edge hint at the array without burying the name.
     setInk();
     const double pitch = 6;
@@ -406,11 +422,7 @@ void BoardPainter::chip(Rect r, const std::string& ref, const std::string& name,
         setInk();
         cairo_stroke(cr_);
         roundedRect(r, 1);
-        if (look_ == Look::Grid) {
-            cairo_set_source_rgba(cr_, 1, 1, 1, 0.7);
-            cairo_fill_preserve(cr_);
-        }
-        strokeOutline(1.3);
+        sketchBody(0.7, 1.3);
         cairo_arc(cr_, r.x + 4, r.y + 4, 1.5, 0, 2 * kPi);
         setInk();
         cairo_fill(cr_);
@@ -453,11 +465,7 @@ void BoardPainter::shield(Rect r, const std::string& label) {
         return;
     }
     roundedRect(r, 3);
-    if (look_ == Look::Grid) {
-        cairo_set_source_rgba(cr_, 1, 1, 1, 0.55);
-        cairo_fill_preserve(cr_);
-    }
-    strokeOutline(1.5);
+    sketchBody(0.55, 1.5);
     roundedRect(r.inflated(-4), 2);
     const double dash[] = {4, 3};
     cairo_set_dash(cr_, dash, 2, 0);
@@ -469,7 +477,7 @@ void BoardPainter::shield(Rect r, const std::string& label) {
     }
 }
 
-void BoardPainter::passive(double x, double y, bool horizontal, double length) {
+Rect BoardPainter::passive(double x, double y, bool horizontal, double length) {
     const double w = horizontal ? length : length * 0.5;
     const double h = horizontal ? length * 0.5 : length;
     const double cap = length * 0.25;
@@ -493,14 +501,10 @@ void BoardPainter::passive(double x, double y, bool horizontal, double length) {
             cairo_rectangle(cr_, x, y + h - cap, w, cap);
         }
         cairo_fill(cr_);
-        return;
+        return {x, y, w, h};
     }
     cairo_rectangle(cr_, x, y, w, h);
-    if (look_ == Look::Grid) {
-        cairo_set_source_rgba(cr_, 1, 1, 1, 0.8);
-        cairo_fill_preserve(cr_);
-    }
-    strokeOutline(1);
+    sketchBody(0.8, 1);
     if (horizontal) {
         cairo_move_to(cr_, x + cap, y);
         cairo_line_to(cr_, x + cap, y + h);
@@ -513,6 +517,7 @@ void BoardPainter::passive(double x, double y, bool horizontal, double length) {
         cairo_line_to(cr_, x + w, y + h - cap);
     }
     strokeOutline(0.7);
+    return {x, y, w, h};
 }
 
 void BoardPainter::passiveRow(double x, double y, int count, double dx, double dy,
@@ -536,11 +541,7 @@ void BoardPainter::connector(Rect r, int pins, const std::string& label) {
         cairo_stroke(cr_);
     } else {
         cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
-        if (look_ == Look::Grid) {
-            cairo_set_source_rgba(cr_, 1, 1, 1, 0.7);
-            cairo_fill_preserve(cr_);
-        }
-        strokeOutline(1.3);
+        sketchBody(0.7, 1.3);
     }
     for (int i = 0; i < pins; ++i) {
         const double p = 3 + pitch * (i + 0.25);
@@ -556,12 +557,8 @@ void BoardPainter::connector(Rect r, int pins, const std::string& label) {
         setInk();
         cairo_fill(cr_);
     }
-    if (!label.empty()) {
-        if (vertical)
-            silkLabel(r.x, r.y - 5, label, 11);
-        else
-            silkLabel(r.x, r.y - 5, label, 11);
-    }
+    if (!label.empty())
+        silkLabel(r.x, r.y - 5, label, 11);
 }
 
 void BoardPainter::simHolder(Rect r) {
@@ -575,11 +572,7 @@ void BoardPainter::simHolder(Rect r) {
         cairo_fill(cr_);
     } else {
         roundedRect(r, 2);
-        if (look_ == Look::Grid) {
-            cairo_set_source_rgba(cr_, 1, 1, 1, 0.6);
-            cairo_fill_preserve(cr_);
-        }
-        strokeOutline(1.4);
+        sketchBody(0.6, 1.4);
         roundedRect(r.inflated(-5), 2);
         strokeOutline(0.8);
     }
@@ -618,11 +611,7 @@ void BoardPainter::batteryContacts(double x, double y, int count, double pitch, 
             cairo_fill(cr_);
         } else {
             roundedRect(r, 1.5);
-            if (look_ == Look::Grid) {
-                cairo_set_source_rgba(cr_, 1, 1, 1, 0.8);
-                cairo_fill_preserve(cr_);
-            }
-            strokeOutline(1.2);
+            sketchBody(0.8, 1.2);
             cairo_move_to(cr_, vertical ? px + 4 : px + w / 2, vertical ? py + h / 2 : py + 4);
             cairo_line_to(cr_, vertical ? px + w - 4 : px + w / 2,
                           vertical ? py + h / 2 : py + h - 4);
@@ -645,11 +634,7 @@ void BoardPainter::crystal(Rect r, const std::string& ref) {
         cairo_fill(cr_);
     } else {
         roundedRect(r, r.h / 2);
-        if (look_ == Look::Grid) {
-            cairo_set_source_rgba(cr_, 1, 1, 1, 0.7);
-            cairo_fill_preserve(cr_);
-        }
-        strokeOutline(1.2);
+        sketchBody(0.7, 1.2);
         roundedRect(r.inflated(-2.5), r.h / 2 - 2.5);
         strokeOutline(0.7);
     }
@@ -657,28 +642,7 @@ void BoardPainter::crystal(Rect r, const std::string& ref) {
         silkLabel(r.x, r.y - 4, ref, 11);
 }
 
-void BoardPainter::dome(double cx, double cy, double r) {
-    cairo_new_path(cr_);
-    if (look_ == Look::Photo) {
-        cairo_arc(cr_, cx, cy, r, 0, 2 * kPi);
-        cairo_arc_negative(cr_, cx, cy, r * 0.72, 2 * kPi, 0);
-        goldGradient(cr_, cx, cy, r);
-        cairo_fill(cr_);
-        cairo_arc(cr_, cx, cy, r * 0.38, 0, 2 * kPi);
-        goldGradient(cr_, cx, cy, r * 0.4);
-        cairo_fill(cr_);
-        return;
-    }
-    cairo_arc(cr_, cx, cy, r, 0, 2 * kPi);
-    strokeOutline(1.1);
-    cairo_arc(cr_, cx, cy, r * 0.72, 0, 2 * kPi);
-    strokeOutline(0.7);
-    cairo_arc(cr_, cx, cy, r * 0.38, 0, 2 * kPi);
-    strokeOutline(0.9);
-}
-
-void BoardPainter::testPad(double cx, double cy, int number, const std::string& voltage,
-                           Side side) {
+void BoardPainter::testPad(double cx, double cy, int number, const std::string& voltage) {
     const double r = 6;
     cairo_new_path(cr_);
     if (look_ == Look::Photo) {
@@ -703,27 +667,9 @@ void BoardPainter::testPad(double cx, double cy, int number, const std::string& 
     cairo_text_extents(cr_, text.c_str(), &ext);
     const double bw = ext.x_advance + 8;
     const double bh = 17;
-    double bx = 0, by = 0;
-    switch (side) {
-    case Side::Left:
-        bx = cx - r - 4 - bw;
-        by = cy - bh / 2;
-        break;
-    case Side::Right:
-        bx = cx + r + 4;
-        by = cy - bh / 2;
-        break;
-    case Side::Above:
-        bx = cx - bw / 2;
-        by = cy - r - 4 - bh;
-        break;
-    case Side::Below:
-        bx = cx - bw / 2;
-        by = cy + r + 4;
-        break;
-    }
-    bx = std::round(bx);
-    by = std::round(by);
+    // The label sits to the right of its pad.
+    const double bx = std::round(cx + r + 4);
+    const double by = std::round(cy - bh / 2);
     if (look_ == Look::Photo) {
         roundedRect({bx, by, bw, bh}, 3);
         cairo_set_source_rgba(cr_, 0, 0, 0, 0.72);
@@ -737,18 +683,12 @@ void BoardPainter::testPad(double cx, double cy, int number, const std::string& 
 
 void BoardPainter::silkLabel(double x, double y, const std::string& text, double size,
                              Align align) {
-    if (look_ == Look::Photo)
-        setColor(cr_, kSilk);
-    else
-        setInk();
+    setLabelInk();
     textAt(x, y, text, size, false, align);
 }
 
 void BoardPainter::modelName(double x, double y, const std::string& name) {
-    if (look_ == Look::Photo)
-        setColor(cr_, kSilk);
-    else
-        setInk();
+    setLabelInk();
     textAt(x, y, name, 12, true, Align::Left);
 }
 
@@ -794,7 +734,7 @@ void BoardPainter::redLeader(Point from, Point to, bool arrowHead) {
     }
 }
 
-Rect BoardPainter::redLabel(Point at, const std::string& text) {
+Rect BoardPainter::redLabelBox(Point at, const std::string& text) {
     cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr_, 15);
     cairo_text_extents_t ext;
@@ -804,13 +744,23 @@ Rect BoardPainter::redLabel(Point at, const std::string& text) {
     return box;
 }
 
+void BoardPainter::paintRedLabel(Rect box, const std::string& text) {
+    roundedRect(box, 3);
+    setColor(cr_, kWhite);
+    cairo_fill_preserve(cr_);
+    setColor(cr_, kRed);
+    cairo_set_line_width(cr_, 2);
+    cairo_stroke(cr_);
+    textAt(box.cx(), box.y + 16, text, 15, true, Align::Center);
+}
+
 void BoardPainter::markRemove(Rect target, Point label, const std::string& text) {
     markRemoveAll({target}, label, text);
 }
 
 void BoardPainter::markRemoveAll(std::initializer_list<Rect> targets, Point label,
                                  const std::string& text) {
-    const Rect box = redLabel(label, text);
+    const Rect box = redLabelBox(label, text);
     for (const Rect& target : targets) {
         const Rect ring = target.inflated(4);
         redLeader(edgePoint(box, {ring.cx(), ring.cy()}),
@@ -818,25 +768,13 @@ void BoardPainter::markRemoveAll(std::initializer_list<Rect> targets, Point labe
     }
     for (const Rect& target : targets)
         redOutline(target.inflated(4));
-    roundedRect(box, 3);
-    setColor(cr_, kWhite);
-    cairo_fill_preserve(cr_);
-    setColor(cr_, kRed);
-    cairo_set_line_width(cr_, 2);
-    cairo_stroke(cr_);
-    textAt(box.cx(), box.y + 16, text, 15, true, Align::Center);
+    paintRedLabel(box, text);
 }
 
 void BoardPainter::arrowRemove(Point from, Point to, const std::string& text) {
-    const Rect box = redLabel(from, text);
+    const Rect box = redLabelBox(from, text);
     redLeader(edgePoint(box, to), to, true);
-    roundedRect(box, 3);
-    setColor(cr_, kWhite);
-    cairo_fill_preserve(cr_);
-    setColor(cr_, kRed);
-    cairo_set_line_width(cr_, 2);
-    cairo_stroke(cr_);
-    textAt(box.cx(), box.y + 16, text, 15, true, Align::Center);
+    paintRedLabel(box, text);
 }
 
 } // namespace artwork

@@ -42,7 +42,6 @@ struct Rgb {
 };
 
 enum class Align { Left, Center, Right };
-enum class Side { Left, Right, Above, Below };
 
 // Everything a board picture is built from: the board itself, the usual components of a phone
 // main board, and the red "Remove" marking. Each call renders in the style chosen by Look, so
@@ -50,9 +49,6 @@ enum class Side { Left, Right, Above, Below };
 class BoardPainter {
 public:
     BoardPainter(Canvas& canvas, Look look, std::uint32_t seed);
-
-    cairo_t* cr() const { return cr_; }
-    Look look() const { return look_; }
 
     void background();
     // Outline given as a polygon whose corners are rounded by `radius`; holes are drilled
@@ -65,15 +61,16 @@ public:
     void chip(Rect r, const std::string& ref, const std::string& name, int pinsPerSide,
               bool fourSides);
     void shield(Rect r, const std::string& label);
-    void passive(double x, double y, bool horizontal, double length = 9);
+    // Returns the part's footprint, for marking it.
+    Rect passive(double x, double y, bool horizontal, double length = 9);
     void passiveRow(double x, double y, int count, double dx, double dy, bool horizontal);
     void connector(Rect r, int pins, const std::string& label);
     void simHolder(Rect r);
     void batteryContacts(double x, double y, int count, double pitch, bool vertical,
                          const std::vector<std::string>& names);
     void crystal(Rect r, const std::string& ref);
-    void dome(double cx, double cy, double r);
-    void testPad(double cx, double cy, int number, const std::string& voltage, Side side);
+    // A round pad with its number and voltage on a label to its right.
+    void testPad(double cx, double cy, int number, const std::string& voltage);
     void silkLabel(double x, double y, const std::string& text, double size,
                    Align align = Align::Left);
     void modelName(double x, double y, const std::string& name);
@@ -92,11 +89,17 @@ private:
     void softShadow(Rect r, double radius);
     void moldedBody(Rect r, double radius, Rgb top, Rgb bottom);
     void strokeOutline(double width);
+    // Fills the current path with translucent paper in the Grid look, then strokes it in ink.
+    void sketchBody(double paperAlpha, double lineWidth);
     void setInk();
+    // The ink of printed labels: silk-screen white on a photographed board, else the ink.
+    void setLabelInk();
     void textAt(double x, double y, const std::string& text, double size, bool bold, Align align);
     void redOutline(Rect r);
     void redLeader(Point from, Point to, bool arrowHead);
-    Rect redLabel(Point at, const std::string& text);
+    // Where the label for `text`, centred on `at`, goes; paintRedLabel() draws it there.
+    Rect redLabelBox(Point at, const std::string& text);
+    void paintRedLabel(Rect box, const std::string& text);
 
     Canvas& canvas_;
     cairo_t* cr_;

@@ -38,7 +38,7 @@ void drawBoard1200(Canvas& canvas) {
     p.chip({190, 196, 56, 56}, "U2", "PMU", 10, true);
     p.passiveRow(180, 270, 5, 13, 0, false);
     p.passiveRow(266, 200, 4, 0, 13, true);
-    p.passive(288, 230, false, 12);
+    const Rect target = p.passive(288, 230, false, 12);
 
     p.simHolder({90, 300, 130, 84});
     p.passiveRow(236, 306, 4, 0, 14, true);
@@ -46,7 +46,6 @@ void drawBoard1200(Canvas& canvas) {
     p.batteryContacts(150, 398, 3, 26, false, {"+", "BSI", "-"});
     p.connector({150, 452, 70, 12}, 8, "");
 
-    const Rect target{288, 230, 6, 12};
     p.markRemove(target, {282, 180});
 }
 
@@ -80,7 +79,7 @@ void drawBoard1650(Canvas& canvas) {
     p.chip({270, 276, 56, 56}, "U3", "PMU", 10, true);
     p.passiveRow(150, 306, 6, 14, 0, false);
     p.passiveRow(350, 196, 5, 0, 13, true);
-    p.passive(352, 265, true, 12);
+    const Rect target = p.passive(352, 265, true, 12);
 
     p.simHolder({150, 350, 150, 90});
     p.batteryContacts(326, 360, 4, 22, true, {"+", "BSI", "BTEMP", "-"});
@@ -88,7 +87,6 @@ void drawBoard1650(Canvas& canvas) {
     p.chip({214, 324, 28, 16}, "", "", 4, false);
     p.connector({250, 460, 60, 10}, 6, "");
 
-    const Rect target{352, 265, 12, 6};
     p.markRemove(target, {460, 168});
 }
 
@@ -120,13 +118,13 @@ void drawBoard2630(Canvas& canvas) {
     p.passiveRow(170, 310, 6, 14, 0, true);
     p.passiveRow(170, 330, 4, 14, 0, true);
 
-    p.chip({174, 364, 14, 10}, "", "", 3, false);
+    const Rect target{174, 364, 14, 10};
+    p.chip(target, "", "", 3, false);
     p.chip({208, 360, 40, 26}, "U6", "FM", 5, false);
     p.connector({268, 364, 84, 16}, 10, "CAM");
     p.simHolder({168, 404, 120, 82});
     p.batteryContacts(306, 404, 3, 24, true, {"+", "BSI", "-"});
 
-    const Rect target{174, 364, 14, 10};
     p.markRemove(target, {80, 369});
 }
 
@@ -162,12 +160,11 @@ void drawBoard2660(Canvas& canvas) {
     p.shield({150, 276, 220, 80}, "RF");
     p.chip({156, 378, 46, 30}, "U7", "MEM", 6, false);
     p.passiveRow(220, 376, 4, 0, 12, true);
-    p.passive(238, 398, false, 12);
+    const Rect target = p.passive(238, 398, false, 12);
     p.simHolder({260, 372, 110, 80});
     p.batteryContacts(160, 434, 3, 26, false, {"+", "BSI", "-"});
     p.passiveRow(250, 464, 6, 14, 0, true);
 
-    const Rect target{238, 398, 6, 12};
     p.markRemove(target, {450, 430});
 }
 
@@ -235,23 +232,24 @@ void drawBoard6300(Canvas& canvas) {
     p.shield({64, 200, 180, 120}, "BB");
     p.chip({262, 150, 60, 60}, "U3", "PMU", 10, true);
     p.passiveRow(340, 150, 4, 0, 14, true);
-    p.passive(338, 216, true, 14);
+    const Rect resistor = p.passive(338, 216, true, 14);
     p.passiveRow(262, 230, 6, 12, 0, false);
 
     p.connector({262, 262, 110, 20}, 14, "X2");
-    p.chip({272, 304, 14, 10}, "", "", 3, false);
+    const Rect transistor{272, 304, 14, 10};
+    p.chip(transistor, "", "", 3, false);
     p.passiveRow(300, 304, 5, 14, 0, true);
 
     p.simHolder({66, 344, 150, 96});
     p.batteryContacts(240, 346, 4, 24, true, {"+", "BSI", "BTEMP", "-"});
 
-    p.testPad(86, 470, 1, "3.7V", Side::Right);
-    p.testPad(86, 496, 2, "2.8V", Side::Right);
-    p.testPad(196, 470, 3, "1.8V", Side::Right);
-    p.testPad(196, 496, 4, "0V", Side::Right);
-    p.testPad(300, 470, 5, "1.5V", Side::Right);
+    p.testPad(86, 470, 1, "3.7V");
+    p.testPad(86, 496, 2, "2.8V");
+    p.testPad(196, 470, 3, "1.8V");
+    p.testPad(196, 496, 4, "0V");
+    p.testPad(300, 470, 5, "1.5V");
 
-    p.markRemoveAll({Rect{338, 216, 14, 7}, Rect{272, 304, 14, 10}}, {352, 380}, "Remove both");
+    p.markRemoveAll({resistor, transistor}, {352, 380}, "Remove both");
 }
 
 void drawBoard5200(Canvas& canvas) {
@@ -285,18 +283,18 @@ void drawBoard5200(Canvas& canvas) {
     p.chip({244, 256, 56, 56}, "U3", "PMU", 10, true);
     p.crystal({318, 258, 40, 15}, "B1");
     p.passiveRow(318, 290, 5, 13, 0, false);
-    p.passive(364, 316, true, 14);
+    const Rect target = p.passive(364, 316, true, 14);
     p.passiveRow(244, 332, 8, 14, 0, true);
 
     p.simHolder({132, 370, 140, 90});
     p.batteryContacts(296, 372, 3, 26, true, {"+", "BSI", "-"});
 
-    p.testPad(150, 486, 1, "2.8V", Side::Right);
-    p.testPad(150, 512, 2, "1.8V", Side::Right);
-    p.testPad(262, 486, 3, "3.7V", Side::Right);
-    p.testPad(262, 512, 4, "0V", Side::Right);
+    p.testPad(150, 486, 1, "2.8V");
+    p.testPad(150, 512, 2, "1.8V");
+    p.testPad(262, 486, 3, "3.7V");
+    p.testPad(262, 512, 4, "0V");
 
-    p.markRemove({364, 316, 14, 7}, {460, 250});
+    p.markRemove(target, {460, 250});
 }
 
 void drawBoardE65(Canvas& canvas) {
@@ -329,7 +327,7 @@ void drawBoardE65(Canvas& canvas) {
     p.chip({250, 286, 60, 60}, "U3", "PMU", 10, true);
     p.passiveRow(140, 300, 7, 14, 0, true);
     p.passiveRow(338, 250, 6, 0, 13, true);
-    p.passive(350, 340, false, 12);
+    const Rect target = p.passive(350, 340, false, 12);
 
     p.chip({142, 330, 60, 36}, "U6", "FLASH", 7, false);
     p.crystal({142, 384, 34, 14}, "B1");
@@ -343,7 +341,7 @@ void drawBoardE65(Canvas& canvas) {
     p.passiveRow(356, 520, 2, 0, 14, true);
     p.connector({220, 560, 80, 12}, 8, "");
 
-    p.markRemove({350, 340, 6, 12}, {460, 330});
+    p.markRemove(target, {460, 330});
 }
 
 } // namespace artwork

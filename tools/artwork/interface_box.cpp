@@ -1,11 +1,12 @@
 #include "drawings.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace artwork {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 void quad(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2, double x3,
           double y3) {

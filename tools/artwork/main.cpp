@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         for (const artwork::PictureEntry& entry : artwork::pictures()) {
             const auto bytes = artwork::renderPicture(entry);
             artwork::writeFile((dir / entry.file).string(), bytes);
-            std::cout << entry.file << ' ' << entry.width << 'x' << entry.height << ' '
+            std::cout << entry.file << ' ' << entry.width() << 'x' << entry.height() << ' '
                       << bytes.size() << " bytes\n";
         }
     } catch (const std::exception& e) {

@@ -10,11 +10,14 @@
 namespace artwork {
 
 struct PictureEntry {
+    const char* element; // the window's picture element that shows it
     const char* file;
-    int width;
-    int height;
-    Density density;
     void (*draw)(Canvas&);
+
+    // Size and density come from the element's place in the window.
+    int width() const;
+    int height() const;
+    Density density() const;
 };
 
 // Every picture the application ships, in the order of its Image1..Image10 elements.
