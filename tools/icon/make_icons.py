@@ -17,7 +17,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 from PIL import Image
 
@@ -138,18 +137,18 @@ def main():
     if not os.path.isfile(arguments.svg):
         fail(f"the drawing {arguments.svg} does not exist")
     sizes = [int(size) for size in arguments.sizes.replace(",", ";").split(";") if size]
+    # Each size is rendered once, for its PNG and for the .ico images of that size.
+    renderings = {size: render(arguments.svg, size, arguments.rsvg)
+                  for size in dict.fromkeys(sizes + [size for size, _ in ICO_IMAGES])}
     for size in sizes:
         folder = os.path.join(arguments.hicolor, f"{size}x{size}", "apps")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, f"{arguments.name}.png"), "wb") as png:
-            png.write(render(arguments.svg, size, arguments.rsvg))
+            png.write(renderings[size])
 
-    renderings = {}
-    for size, _ in ICO_IMAGES:
-        if size not in renderings:
-            renderings[size] = Image.open(io.BytesIO(render(arguments.svg, size, arguments.rsvg))).convert("RGBA")
     os.makedirs(os.path.dirname(os.path.abspath(arguments.ico)), exist_ok=True)
-    write_ico(arguments.ico, [(renderings[size], bits) for size, bits in ICO_IMAGES])
+    write_ico(arguments.ico, [(Image.open(io.BytesIO(renderings[size])).convert("RGBA"), bits)
+                              for size, bits in ICO_IMAGES])
 
 
 if __name__ == "__main__":

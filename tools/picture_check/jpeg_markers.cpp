@@ -1,7 +1,6 @@
 #include "jpeg_markers.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace jpeg {
@@ -62,9 +61,7 @@ public:
 
 private:
     ParseResult fail(ParseError e, std::size_t at, std::string text) {
-        result_.error = e;
-        result_.errorOffset = at;
-        result_.errorText = std::move(text);
+        setError(e, at, std::move(text));
         return std::move(result_);
     }
 
@@ -327,30 +324,6 @@ std::string sofName(std::uint8_t m) {
     if (!isSofMarker(m))
         return markerName(m);
     return "SOF" + std::to_string(m - 0xC0);
-}
-
-std::string_view sofDescription(std::uint8_t m) {
-    static constexpr std::array<std::string_view, 16> names = {
-        "baseline, Huffman",
-        "extended sequential, Huffman",
-        "progressive, Huffman",
-        "lossless, Huffman",
-        "not a frame",
-        "hierarchical sequential, Huffman",
-        "hierarchical progressive, Huffman",
-        "hierarchical lossless, Huffman",
-        "not a frame",
-        "extended sequential, arithmetic",
-        "progressive, arithmetic",
-        "lossless, arithmetic",
-        "not a frame",
-        "hierarchical sequential, arithmetic",
-        "hierarchical progressive, arithmetic",
-        "hierarchical lossless, arithmetic",
-    };
-    if (m < 0xC0 || m > 0xCF)
-        return "not a frame";
-    return names[m - 0xC0];
 }
 
 } // namespace jpeg

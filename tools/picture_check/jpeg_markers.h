@@ -73,8 +73,6 @@ ParseResult parseJpeg(std::span<const std::uint8_t> bytes);
 
 // "SOF2" etc.; for any marker byte, so it is safe on whatever a file declares.
 std::string sofName(std::uint8_t marker);
-// Human words for a frame type, e.g. "progressive, Huffman".
-std::string_view sofDescription(std::uint8_t marker);
 bool isSofMarker(std::uint8_t marker);
 bool isArithmeticSof(std::uint8_t marker);
 bool isProgressiveSof(std::uint8_t marker);

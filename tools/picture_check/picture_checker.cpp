@@ -139,10 +139,6 @@ static std::string fixCommandFor(const Expectation& e, FileKind kind) {
            sizeText(e) + "! OUT.jpg";
 }
 
-std::string fixCommand(const Expectation& e) {
-    return fixCommandFor(e, FileKind::Jpeg);
-}
-
 bool hasErrors(const std::vector<Finding>& findings) {
     return std::any_of(findings.begin(), findings.end(),
                        [](const Finding& f) { return f.severity == Severity::Error; });
@@ -162,7 +158,7 @@ std::vector<Finding> checkPicture(std::span<const std::uint8_t> bytes, const Exp
 
     if (r.error == jpeg::ParseError::Empty) {
         c.add(Severity::Error, Check::Empty, "the file is empty (0 bytes)", wantedPicture(e),
-              "Save the picture again, e.g.: " + fixCommandFor(e, FileKind::Jpeg));
+              "Save the picture again, " + fixJpeg);
         return c.take();
     }
     if (r.error == jpeg::ParseError::NotJpeg) {

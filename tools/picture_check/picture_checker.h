@@ -59,9 +59,6 @@ std::vector<Finding> checkPicture(std::span<const std::uint8_t> bytes, const Exp
 // For a file that could not be read at all; `reason` is the system's words (errno text).
 Finding unreadableFinding(const Expectation& expect, const std::string& reason);
 
-// An ImageMagick command line that turns any picture into one satisfying `expect`.
-std::string fixCommand(const Expectation& expect);
-
 bool hasErrors(const std::vector<Finding>& findings);
 
 } // namespace picture_check
