@@ -25,4 +25,17 @@ inline std::string pictureAccessibleDescription(const ModelRow& row) {
            ". The part to remove for test mode is outlined in red and labelled Remove.";
 }
 
+// The same for any picture element, by its index in PictureElements: a
+// decoration has its own name and no description.
+inline std::string pictureAccessibleName(int pictureIndex) {
+    return pictureIndex < ModelCount
+               ? pictureAccessibleName(ModelTable[pictureIndex])
+               : std::string(Decorations[pictureIndex - ModelCount]->accessibleName);
+}
+
+inline std::string pictureAccessibleDescription(int pictureIndex) {
+    return pictureIndex < ModelCount ? pictureAccessibleDescription(ModelTable[pictureIndex])
+                                     : std::string();
+}
+
 } // namespace varo::design

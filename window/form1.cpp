@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace varo {
 
 using namespace design;
@@ -71,43 +69,37 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     for (int index = 1; index < ModelCount; ++index)
         setTabOrder(commands_[index - 1], commands_[index]);
 
-    // Creation order is stacking order: Label1 before Image9, so that the
-    // photo covers the label on the pixel column they share.
+    // Qt stacks sibling widgets in the order they are created.
     JpegDecoder decoder;
     auto addPicture = [&](int pictureIndex) {
         const PictureDescription& element = PictureElements[pictureIndex];
         auto* picture = new PictureElement(decodeForElement(decoder, pictures, element), this);
         picture->setObjectName(toQString(element.name));
         picture->setGeometry(toQRect(element.rect));
-        images_[pictureIndex] = picture;
-        return picture;
-    };
-    for (int index = 0; index < ModelCount; ++index) {
-        PictureElement* picture = addPicture(index);
-        picture->setAccessibleName(
-            QString::fromStdString(pictureAccessibleName(ModelTable[index])));
+        picture->setAccessibleName(QString::fromStdString(pictureAccessibleName(pictureIndex)));
         picture->setAccessibleDescription(
-            QString::fromStdString(pictureAccessibleDescription(ModelTable[index])));
-    }
-
-    label1_ = new QLabel(this);
-    label1_->setObjectName(toQString(Label1.name));
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setText(QStringLiteral(" ") + toQString(webAddress));
-    label1_->setGeometry(toQRect(Label1.rect));
-    label1_->setFont(labelFont(QFontInfo(buttonFont).family()));
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setWordWrap(false);
-    label1_->setFocusPolicy(Qt::NoFocus);
-    label1_->setAutoFillBackground(true);
-    label1_->setBackgroundRole(toRole(Label1.background));
-    label1_->setForegroundRole(toRole(Label1.text));
-
-    for (const DecorationPicture* decoration : {&Image9, &Image10}) {
-        const auto found =
-            std::ranges::find(PictureElements, decoration->name, &PictureDescription::name);
-        PictureElement* picture = addPicture(static_cast<int>(found - PictureElements.begin()));
-        picture->setAccessibleName(toQString(decoration->accessibleName));
+            QString::fromStdString(pictureAccessibleDescription(pictureIndex)));
+        images_[pictureIndex] = picture;
+    };
+    auto addLabel = [&] {
+        label1_ = new QLabel(this);
+        label1_->setObjectName(toQString(Label1.name));
+        label1_->setTextFormat(Qt::PlainText);
+        label1_->setText(toQString(labelText(webAddress)));
+        label1_->setGeometry(toQRect(Label1.rect));
+        label1_->setFont(labelFont(QFontInfo(buttonFont).family()));
+        label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label1_->setWordWrap(false);
+        label1_->setFocusPolicy(Qt::NoFocus);
+        label1_->setAutoFillBackground(true);
+        label1_->setBackgroundRole(toRole(Label1.background));
+        label1_->setForegroundRole(toRole(Label1.text));
+    };
+    for (const int element : StackingOrder) {
+        if (element == LabelElement)
+            addLabel();
+        else
+            addPicture(element);
     }
 
     commands_[0]->setFocus();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace varo::design {
@@ -136,6 +137,9 @@ inline constexpr DecorationPicture Image9{
     "Image9", {2640, 120, 1500, 1500}, "Photo of a blue interface box with two sockets"};
 inline constexpr DecorationPicture Image10{"Image10", {5880, 240, 5430, 1170}, "Banner"};
 
+// The pictures along the top, in the order they follow the model pictures.
+inline constexpr std::array<const DecorationPicture*, 2> Decorations{&Image9, &Image10};
+
 struct LabelDescription {
     std::string_view name;
     TwipsRect rect;
@@ -153,6 +157,11 @@ inline constexpr LabelDescription Label1{
     .font = BoldFont,
     .tabIndex = 8,
 };
+
+// What Label1 shows: one space, then the web address.
+inline std::string labelText(std::string_view webAddress) {
+    return " " + std::string(webAddress);
+}
 
 // Every picture element, model pictures first, in the order they are created.
 struct PictureDescription {
@@ -180,6 +189,33 @@ inline constexpr std::array<PictureDescription, PictureCount> PictureElements{{
     {Image9.name, Image9.rect, PictureDensity::AspectRatioOnly},
     {Image10.name, Image10.rect, PictureDensity::DotsPerInch96},
 }};
+
+static_assert(
+    [] {
+        for (std::size_t index = 0; index < Decorations.size(); ++index)
+            if (PictureElements[ModelCount + index].name != Decorations[index]->name)
+                return false;
+        return true;
+    }(),
+    "the decorations follow the model pictures in the order of Decorations");
+
+// The windowless elements are the pictures, by their index in
+// PictureElements, and Label1, numbered after them.
+enum { LabelElement = PictureCount, WindowlessElementCount = PictureCount + 1 };
+
+// The windowless elements bottom to top: the model pictures, then Label1,
+// then the decorations, so that Image9 covers Label1 on the pixel column
+// they share. The buttons lie above them all.
+inline constexpr std::array<int, WindowlessElementCount> StackingOrder = [] {
+    std::array<int, WindowlessElementCount> order{};
+    int next = 0;
+    for (int element = 0; element < ModelCount; ++element)
+        order[next++] = element;
+    order[next++] = LabelElement;
+    for (int element = ModelCount; element < PictureCount; ++element)
+        order[next++] = element;
+    return order;
+}();
 
 constexpr const PictureDescription* findPicture(std::string_view name) {
     for (const auto& element : PictureElements)

@@ -1,10 +1,12 @@
 #include "accessibility.h"
 
 #include "accessible_text.h"
+#include "pixel_rect.h"
 #include "wic_decoder.h"
 
 #include <oleauto.h>
 
+#include <ranges>
 #include <string>
 #include <utility>
 
@@ -15,22 +17,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-enum { LabelElement = PictureCount };
-
 const MSAAPROPID ButtonProperties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
-
-// Topmost first, as painted bottom to top: the decorations' pictures over
-// Label1 over the model pictures. The buttons, child windows, lie above all.
-constexpr std::array<int, PictureCount + 1> HitOrder = [] {
-    std::array<int, PictureCount + 1> order{};
-    int next = 0;
-    for (int element = PictureCount - 1; element >= ModelCount; --element)
-        order[next++] = element;
-    order[next++] = LabelElement;
-    for (int element = ModelCount - 1; element >= 0; --element)
-        order[next++] = element;
-    return order;
-}();
 
 PixelRect elementRect(int element) {
     return element == LabelElement ? Label1.rect.pixels() : PictureElements[element].rect.pixels();
@@ -52,13 +39,6 @@ HRESULT putText(const std::wstring& text, BSTR* out) {
         return S_FALSE;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT noText(BSTR* out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    return S_FALSE;
 }
 
 void debugMessage(const std::string& message) {
@@ -155,22 +135,14 @@ public:
 
     // IAccessible: the client area, a button or an element.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-        return answer(
-            child, [&](IAccessible* object, VARIANT id) { return object->get_accName(id, name); },
-            [&](int element) { return putText(owner_->elementName(element), name); });
+        return text(child, &IAccessible::get_accName, name, &Accessibility::elementName);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-        return answer(
-            child, [&](IAccessible* object, VARIANT id) { return object->get_accValue(id, value); },
-            [&](int) { return noText(value); });
+        return text(child, &IAccessible::get_accValue, value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
-        return answer(
-            child,
-            [&](IAccessible* object, VARIANT id) {
-                return object->get_accDescription(id, description);
-            },
-            [&](int element) { return putText(owner_->elementDescription(element), description); });
+        return text(child, &IAccessible::get_accDescription, description,
+                    &Accessibility::elementDescription);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         return answer(
@@ -197,9 +169,7 @@ public:
             });
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
-        return answer(
-            child, [&](IAccessible* object, VARIANT id) { return object->get_accHelp(id, help); },
-            [&](int) { return noText(help); });
+        return text(child, &IAccessible::get_accHelp, help);
     }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
         return answer(
@@ -210,24 +180,14 @@ public:
             [&](int) {
                 if (topic)
                     *topic = 0;
-                return noText(file);
+                return putText({}, file);
             });
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
-        return answer(
-            child,
-            [&](IAccessible* object, VARIANT id) {
-                return object->get_accKeyboardShortcut(id, shortcut);
-            },
-            [&](int) { return noText(shortcut); });
+        return text(child, &IAccessible::get_accKeyboardShortcut, shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-        return answer(
-            child,
-            [&](IAccessible* object, VARIANT id) {
-                return object->get_accDefaultAction(id, action);
-            },
-            [&](int) { return noText(action); });
+        return text(child, &IAccessible::get_accDefaultAction, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
         return answer(
@@ -296,12 +256,12 @@ public:
         GetClientRect(owner_->window(), &area);
         if (!PtInRect(&area, client))
             return S_FALSE;
-        for (const int element : HitOrder) {
-            const PixelRect rect = elementRect(element);
-            const RECT place{rect.left, rect.top, rect.right(), rect.bottom()};
+        // Topmost first; the buttons, child windows above all, came first.
+        for (const int element : StackingOrder | std::views::reverse) {
+            const RECT place = toRect(elementRect(element));
             const bool shown = element == LabelElement || owner_->pictureVisible(element);
             if (shown && PtInRect(&place, client))
-                return putChild(1 + ModelCount + element, hit);
+                return putChild(pictureChildId(element), hit);
         }
         *hit = childVariant(CHILDID_SELF);
         return S_OK;
@@ -359,6 +319,20 @@ private:
         return E_INVALIDARG;
     }
 
+    using TextProperty = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    using ElementText = const std::wstring& (Accessibility::*)(int element) const;
+
+    // A text property: the client area's and a button's from their objects,
+    // an element's from `elementText`, or none where an element has none.
+    HRESULT text(const VARIANT& child, TextProperty property, BSTR* out,
+                 ElementText elementText = nullptr) {
+        return answer(
+            child, [&](IAccessible* object, VARIANT id) { return (object->*property)(id, out); },
+            [&](int element) {
+                return putText(elementText ? (owner_->*elementText)(element) : std::wstring(), out);
+            });
+    }
+
     // As the standard object gives a child window: the window's own object.
     HRESULT buttonWindowObject(int modelIndex, IDispatch** object) const {
         return AccessibleObjectFromWindow(owner_->button(modelIndex),
@@ -392,12 +366,10 @@ Accessibility::Accessibility(HWND window, const std::array<HWND, ModelCount>& bu
     : window_(window)
     , buttons_(buttons)
     , pictureVisible_(std::move(pictureVisible)) {
-    for (int index = 0; index < ModelCount; ++index) {
-        names_[index] = widen(pictureAccessibleName(ModelTable[index]));
-        descriptions_[index] = widen(pictureAccessibleDescription(ModelTable[index]));
+    for (int index = 0; index < PictureCount; ++index) {
+        names_[index] = widen(pictureAccessibleName(index));
+        descriptions_[index] = widen(pictureAccessibleDescription(index));
     }
-    names_[ModelCount] = widen(Image9.accessibleName);
-    names_[ModelCount + 1] = widen(Image10.accessibleName);
     names_[LabelElement] = labelText;
     annotateButtons();
 }

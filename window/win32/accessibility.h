@@ -65,13 +65,11 @@ public:
 private:
     void annotateButtons();
 
-    enum { ElementCount = design::PictureCount + 1 };
-
     HWND window_;
     std::array<HWND, design::ModelCount> buttons_;
     PictureVisible pictureVisible_;
-    std::array<std::wstring, ElementCount> names_;
-    std::array<std::wstring, ElementCount> descriptions_;
+    std::array<std::wstring, design::WindowlessElementCount> names_;
+    std::array<std::wstring, design::WindowlessElementCount> descriptions_;
     Microsoft::WRL::ComPtr<IAccPropServices> annotations_;
     ClientAccessible* client_ = nullptr; // created on the first WM_GETOBJECT
 };

@@ -2,6 +2,7 @@
 
 #include "model_selection.h"
 #include "picture_source.h"
+#include "pixel_rect.h"
 #include "web_address.h"
 
 #include <algorithm>
@@ -30,10 +31,6 @@ enum { IconGroupId = 1 };
 
 [[noreturn]] void throwLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
-}
-
-RECT toRect(const PixelRect& rect) {
-    return {rect.left, rect.top, rect.right(), rect.bottom()};
 }
 
 int windowDpi() {
@@ -67,7 +64,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     const WicDecoder decoder;
     for (int index = 0; index < PictureCount; ++index)
         pictures_[index].bitmap = decodeForElement(decoder, pictures, PictureElements[index]);
-    labelText_ = L" " + widen(WebAddress);
+    labelText_ = widen(labelText(WebAddress));
 
     const Rgb colour = design::Form1.background;
     background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
@@ -264,13 +261,12 @@ void Form1Window::paint() {
 void Form1Window::paintElements(HDC dc, const RECT& area) const {
     FillRect(dc, &area, background_);
     HDC source = CreateCompatibleDC(dc);
-    // Bottom to top: the model pictures, then Label1, then the decorations'
-    // pictures, so that Image9 covers Label1 on the pixel column they share.
-    for (int index = 0; index < ModelCount; ++index)
-        paintPicture(dc, source, index, area);
-    paintLabel(dc);
-    for (int index = ModelCount; index < PictureCount; ++index)
-        paintPicture(dc, source, index, area);
+    for (const int element : StackingOrder) {
+        if (element == LabelElement)
+            paintLabel(dc);
+        else
+            paintPicture(dc, source, element, area);
+    }
     DeleteDC(source);
 }
 
