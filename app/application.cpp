@@ -2,18 +2,16 @@
 
 #include "embedded_pictures.h"
 #include "form1.h"
+#include "identity.h"
 #include "jpeg_decoder.h"
+#include "page_advice.h"
 #include "program_identity.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +24,11 @@ namespace varo {
 namespace {
 
 // Not const: the toolkit takes it as its argv[0].
-char ProgramName[] = "varo-vuda-ru-vureduz";
+std::array<char, identity::ExecutableName.size() + 1> ProgramName = [] {
+    std::array<char, identity::ExecutableName.size() + 1> name{};
+    std::ranges::copy(identity::ExecutableName, name.begin());
+    return name;
+}();
 
 // Until the toolkit has a display, its fatal message would end the program
 // with a core dump; say instead, in one line, why no window can open.
@@ -42,7 +44,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
         // With no display name Qt's reason ends in a blank; say why.
         if (reason.ends_with(' ') && !std::getenv("DISPLAY"))
             reason += "(DISPLAY is not set)";
-        std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName, reason.c_str());
+        std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName.data(), reason.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -62,13 +64,9 @@ void releaseCompressedPictures() {
     for (const EmbeddedPicture& picture : embeddedPictures())
         ranges.push_back(picture.bytes);
     std::ranges::sort(ranges, {}, [](auto bytes) { return bytes.data(); });
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    auto release = [page](std::uintptr_t begin, std::uintptr_t end) {
-        // Whole pages of picture bytes only; their neighbours may be other data.
-        const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-        const std::uintptr_t last = end & ~(page - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    // Whole pages of picture bytes only; their neighbours may be other data.
+    auto release = [](std::uintptr_t begin, std::uintptr_t end) {
+        adviseWholePages(begin, end, MADV_DONTNEED);
     };
     // The pictures lie back to back, a few bytes of padding apart: release
     // each run of them as one, so that no page between two is kept.
@@ -97,14 +95,14 @@ void releaseCompressedPictures() {
 int runApplication() {
     // Only the program's name reaches the toolkit, never the command line.
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {ProgramName, nullptr};
+    char* toolkitArgv[] = {ProgramName.data(), nullptr};
 
     qInstallMessageHandler(startupMessageHandler);
     QApplication application(toolkitArgc, toolkitArgv);
     qInstallMessageHandler(nullptr);
     for (const std::string& text : heldBackMessages)
         std::fprintf(stderr, "%s\n", text.c_str());
-    QApplication::setApplicationName(QString::fromLatin1(ProgramName));
+    QApplication::setApplicationName(QString::fromLatin1(ProgramName.data()));
     applyProgramIdentity();
 
     try {
@@ -114,8 +112,8 @@ int runApplication() {
         form1.show();
         return QApplication::exec();
     } catch (const PictureError& error) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
-        QMessageBox::critical(nullptr, QString::fromLatin1(ProgramName),
+        std::fprintf(stderr, "%s: %s\n", ProgramName.data(), error.what());
+        QMessageBox::critical(nullptr, QString::fromLatin1(ProgramName.data()),
                               QString::fromUtf8(error.what()));
         return 1;
     }

@@ -31,8 +31,9 @@ QIcon windowIcon() {
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
         if (image.isNull())
-            std::fprintf(stderr, "%s: the window icon %s cannot be read: %s\n",
-                         qPrintable(QCoreApplication::applicationName()), qPrintable(file),
+            std::fprintf(stderr, "%.*s: the window icon %s cannot be read: %s\n",
+                         static_cast<int>(identity::ExecutableName.size()),
+                         identity::ExecutableName.data(), qPrintable(file),
                          qPrintable(reader.errorString()));
         else
             icon.addPixmap(QPixmap::fromImage(image));

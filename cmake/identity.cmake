@@ -14,7 +14,6 @@ foreach(part MAJOR MINOR PATCH TWEAK)
 endforeach()
 set(VARO_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}")
 set(VARO_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},${PROJECT_VERSION_TWEAK}")
-string(REPLACE "," ", " VARO_VERSION_LIST "${VARO_VERSION_COMMAS}")
 
 # The version strings show major and minor only, the minor with two digits:
 # version 1.0 reads "1.00", 2.15 reads "2.15".

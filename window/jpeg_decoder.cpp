@@ -2,12 +2,9 @@
 
 #include <QtEndian>
 
-#include <turbojpeg.h>
+#include "page_advice.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include <turbojpeg.h>
 
 #include <cstdint>
 
@@ -27,14 +24,10 @@ std::string describe(std::string_view what, std::string_view reason) {
 // picture at once costs a fraction of that. Only a hint: where the kernel
 // cannot (before Linux 5.14), the pages fault in as usual.
 void mapPixelsAhead(uchar* pixels, qsizetype bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(pixels);
+#if defined(MADV_POPULATE_WRITE)
     // Whole pages inside the picture only: the allocator owns the rest.
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t last = (start + static_cast<std::uintptr_t>(bytes)) & ~(page - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels);
+    adviseWholePages(start, start + static_cast<std::uintptr_t>(bytes), MADV_POPULATE_WRITE);
 #else
     (void)pixels;
     (void)bytes;
