@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,13 @@ inline Bytes jpeg(const JpegLayout& s) {
         b.insert(b.end(), {0xFF, 0xD9});
     b.insert(b.end(), s.trailing, 0x00);
     return b;
+}
+
+// The default layout with one edit, as bytes.
+inline Bytes jpegWith(const std::function<void(JpegLayout&)>& edit) {
+    JpegLayout s;
+    edit(s);
+    return jpeg(s);
 }
 
 inline Bytes pngSignature() {

@@ -13,12 +13,6 @@ using fixture::JpegLayout;
 using jpeg::FileKind;
 using jpeg::ParseError;
 
-JpegLayout with(void (*edit)(JpegLayout&)) {
-    JpegLayout s;
-    edit(s);
-    return s;
-}
-
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& p : parts)
@@ -81,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
     Parser, ParseTable,
     ::testing::Values(
         ParseCase{"good_baseline", fixture::jpeg({}), FileKind::Jpeg, ParseError::None, 0xC0},
-        ParseCase{"progressive", fixture::jpeg(with([](JpegLayout& s) { s.sof = 0xC2; })),
+        ParseCase{"progressive", fixture::jpegWith([](JpegLayout& s) { s.sof = 0xC2; }),
                   FileKind::Jpeg, ParseError::None, 0xC2},
-        ParseCase{"arithmetic", fixture::jpeg(with([](JpegLayout& s) { s.sof = 0xC9; })),
+        ParseCase{"arithmetic", fixture::jpegWith([](JpegLayout& s) { s.sof = 0xC9; }),
                   FileKind::Jpeg, ParseError::None, 0xC9},
-        ParseCase{"lossless", fixture::jpeg(with([](JpegLayout& s) { s.sof = 0xC3; })),
+        ParseCase{"lossless", fixture::jpegWith([](JpegLayout& s) { s.sof = 0xC3; }),
                   FileKind::Jpeg, ParseError::None, 0xC3},
         ParseCase{"empty", {}, FileKind::Empty, ParseError::Empty},
         ParseCase{"png_signature", fixture::pngSignature(), FileKind::Png, ParseError::NotJpeg},
@@ -142,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Parser, ReadsEveryFieldOfAGoodBaseline) {
-    const Bytes b = fixture::jpeg(with([](JpegLayout& s) {
+    const Bytes b = fixture::jpegWith([](JpegLayout& s) {
         s.jfifMinor = 2;
         s.units = 2;
         s.xDensity = 300;
         s.yDensity = 0x1234;
         s.width = 0x0209;
         s.height = 0x022E;
-    }));
+    });
     const jpeg::ParseResult r = jpeg::parseJpeg(b);
     ASSERT_TRUE(r.ok()) << r.errorText;
     ASSERT_TRUE(r.jfif.has_value());
@@ -173,10 +167,10 @@ TEST(Parser, ReadsEveryFieldOfAGoodBaseline) {
 }
 
 TEST(Parser, ExifWithoutJfifIsParsedButHasNoJfif) {
-    const jpeg::ParseResult r = jpeg::parseJpeg(fixture::jpeg(with([](JpegLayout& s) {
+    const jpeg::ParseResult r = jpeg::parseJpeg(fixture::jpegWith([](JpegLayout& s) {
         s.jfif = false;
         s.exif = true;
-    })));
+    }));
     ASSERT_TRUE(r.ok()) << r.errorText;
     EXPECT_FALSE(r.jfif.has_value());
     EXPECT_TRUE(r.hasExif);
@@ -196,12 +190,12 @@ TEST(Parser, JfifAfterExifIsFoundButNotDirectlyAfterSoi) {
 
 TEST(Parser, EndOfImageAndTrailingBytes) {
     const jpeg::ParseResult noEoi =
-        jpeg::parseJpeg(fixture::jpeg(with([](JpegLayout& s) { s.eoi = false; })));
+        jpeg::parseJpeg(fixture::jpegWith([](JpegLayout& s) { s.eoi = false; }));
     ASSERT_TRUE(noEoi.ok()) << noEoi.errorText;
     EXPECT_FALSE(noEoi.eoiOffset.has_value());
 
     const jpeg::ParseResult trailing =
-        jpeg::parseJpeg(fixture::jpeg(with([](JpegLayout& s) { s.trailing = 5; })));
+        jpeg::parseJpeg(fixture::jpegWith([](JpegLayout& s) { s.trailing = 5; }));
     ASSERT_TRUE(trailing.ok()) << trailing.errorText;
     ASSERT_TRUE(trailing.eoiOffset.has_value());
     EXPECT_EQ(trailing.trailingBytes, 5u);

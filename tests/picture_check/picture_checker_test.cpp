@@ -64,10 +64,8 @@ class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTable, GivesExactlyTheExpectedFindings) {
     const CheckCase& c = GetParam();
-    JpegLayout layout;
-    c.edit(layout);
     const auto findings =
-        picture_check::checkPicture(fixture::jpeg(layout), expectation(c.rule, c.supplied));
+        picture_check::checkPicture(fixture::jpegWith(c.edit), expectation(c.rule, c.supplied));
     std::vector<Verdict> want = c.expected;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(verdicts(findings), want) << joined(findings);
@@ -229,12 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"cut_inside_sof", cut(fixture::jpeg({}), 100), {{Check::Truncated, E}}},
         // The frame was read in full, so its faults are still worth reporting.
         RawCase{"cut_after_sof_wrong_size",
-                cut(fixture::jpeg([] {
-                        JpegLayout s;
-                        s.width = 10;
-                        return s;
-                    }()),
-                    110),
+                cut(fixture::jpegWith([](JpegLayout& s) { s.width = 10; }), 110),
                 {{Check::Truncated, E}, {Check::Size, E}}},
         RawCase{"cut_inside_scan",
                 cut(fixture::jpeg({}), fixture::jpeg({}).size() - 3),
@@ -284,35 +277,29 @@ TEST_P(MessageTable, NamesFileElementFoundExpectedAndFix) {
         EXPECT_NE(m.find(s), std::string::npos) << "missing '" << s << "' in: " << m;
 }
 
-Bytes jpegWith(std::function<void(JpegLayout&)> edit) {
-    JpegLayout s;
-    edit(s);
-    return fixture::jpeg(s);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Checker, MessageTable,
     ::testing::Values(
         MessageCase{"progressive",
-                    jpegWith([](JpegLayout& s) { s.sof = 0xC2; }),
+                    fixture::jpegWith([](JpegLayout& s) { s.sof = 0xC2; }),
                     expectation(),
                     {"progressive JPEG (SOF2)", "needs a baseline JPEG", "convert IN.jpg",
                      "-interlace none", "-units PixelsPerInch -density 96",
                      "-resize 521x558! OUT.jpg"}},
         MessageCase{"arithmetic",
-                    jpegWith([](JpegLayout& s) { s.sof = 0xC9; }),
+                    fixture::jpegWith([](JpegLayout& s) { s.sof = 0xC9; }),
                     expectation(),
                     {"arithmetic-coded JPEG (SOF9)", "baseline", "convert IN.jpg"}},
         MessageCase{"wrong_size",
-                    jpegWith([](JpegLayout& s) { s.width = 520; }),
+                    fixture::jpegWith([](JpegLayout& s) { s.width = 520; }),
                     expectation(),
                     {"520x558", "exactly 521x558", "-resize 521x558!"}},
         MessageCase{"greyscale",
-                    jpegWith([](JpegLayout& s) { s.components = 1; }),
+                    fixture::jpegWith([](JpegLayout& s) { s.components = 1; }),
                     expectation(),
                     {"greyscale", "(1 component)", "3 components", "-colorspace sRGB"}},
         MessageCase{"cmyk",
-                    jpegWith([](JpegLayout& s) { s.components = 4; }),
+                    fixture::jpegWith([](JpegLayout& s) { s.components = 4; }),
                     expectation(),
                     {"CMYK", "(4 components)", "3 components", "-type TrueColor"}},
         MessageCase{"png_renamed",
@@ -321,18 +308,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"this is a PNG file, not a JPEG", "521x558 baseline JPEG", "convert IN.png"}},
         MessageCase{"empty", {}, expectation(), {"empty (0 bytes)", "521x558", "convert"}},
         MessageCase{"no_jfif",
-                    jpegWith([](JpegLayout& s) {
+                    fixture::jpegWith([](JpegLayout& s) {
                         s.jfif = false;
                         s.exif = true;
                     }),
                     expectation(),
                     {"no JFIF APP0 header", "Exif", "convert IN.jpg"}},
         MessageCase{"jfif_version",
-                    jpegWith([](JpegLayout& s) { s.jfifMinor = 2; }),
+                    fixture::jpegWith([](JpegLayout& s) { s.jfifMinor = 2; }),
                     expectation(),
                     {"JFIF version 1.02", "1.01"}},
         MessageCase{"dpi72",
-                    jpegWith([](JpegLayout& s) {
+                    fixture::jpegWith([](JpegLayout& s) {
                         s.xDensity = 72;
                         s.yDensity = 72;
                     }),
@@ -340,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"72x72 dots per inch", "96x96 dots per inch", "-density 96"}},
         MessageCase{
             "aspect1_fix_uses_undefined_units",
-            jpegWith([](JpegLayout&) {}),
+            fixture::jpegWith([](JpegLayout&) {}),
             expectation(DensityRule::Aspect1),
             {"96x96 dots per inch", "aspect ratio 1:1", "-set units Undefined -density 1x1"}},
         MessageCase{"truncated",

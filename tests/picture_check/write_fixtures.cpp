@@ -20,12 +20,6 @@ bool write(const std::string& dir, const std::string& name, const fixture::Bytes
     return static_cast<bool>(out);
 }
 
-fixture::Bytes jpegWith(const std::function<void(fixture::JpegLayout&)>& edit) {
-    fixture::JpegLayout s;
-    edit(s);
-    return fixture::jpeg(s);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,26 +34,26 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     ok &= write(dir, "good.jpg", fixture::jpeg({}));
-    ok &= write(dir, "good_aspect1.jpg", jpegWith([](S& s) {
+    ok &= write(dir, "good_aspect1.jpg", fixture::jpegWith([](S& s) {
                     s.units = 0;
                     s.xDensity = 1;
                     s.yDensity = 1;
                 }));
-    ok &= write(dir, "wrong_size.jpg", jpegWith([](S& s) { s.width = 520; }));
-    ok &= write(dir, "progressive.jpg", jpegWith([](S& s) { s.sof = 0xC2; }));
-    ok &= write(dir, "arithmetic.jpg", jpegWith([](S& s) { s.sof = 0xC9; }));
-    ok &= write(dir, "greyscale.jpg", jpegWith([](S& s) { s.components = 1; }));
-    ok &= write(dir, "cmyk.jpg", jpegWith([](S& s) { s.components = 4; }));
+    ok &= write(dir, "wrong_size.jpg", fixture::jpegWith([](S& s) { s.width = 520; }));
+    ok &= write(dir, "progressive.jpg", fixture::jpegWith([](S& s) { s.sof = 0xC2; }));
+    ok &= write(dir, "arithmetic.jpg", fixture::jpegWith([](S& s) { s.sof = 0xC9; }));
+    ok &= write(dir, "greyscale.jpg", fixture::jpegWith([](S& s) { s.components = 1; }));
+    ok &= write(dir, "cmyk.jpg", fixture::jpegWith([](S& s) { s.components = 4; }));
     ok &= write(dir, "truncated.jpg", truncated);
-    ok &= write(dir, "truncated_scan.jpg", jpegWith([](S& s) { s.eoi = false; }));
+    ok &= write(dir, "truncated_scan.jpg", fixture::jpegWith([](S& s) { s.eoi = false; }));
     ok &= write(dir, "png_renamed.jpg", fixture::pngSignature());
-    ok &= write(dir, "no_jfif.jpg", jpegWith([](S& s) {
+    ok &= write(dir, "no_jfif.jpg", fixture::jpegWith([](S& s) {
                     s.jfif = false;
                     s.exif = true;
                 }));
     ok &= write(dir, "empty.jpg", {});
-    ok &= write(dir, "jfif_1_02.jpg", jpegWith([](S& s) { s.jfifMinor = 2; }));
-    ok &= write(dir, "dpi72.jpg", jpegWith([](S& s) {
+    ok &= write(dir, "jfif_1_02.jpg", fixture::jpegWith([](S& s) { s.jfifMinor = 2; }));
+    ok &= write(dir, "dpi72.jpg", fixture::jpegWith([](S& s) {
                     s.xDensity = 72;
                     s.yDensity = 72;
                 }));

@@ -6,13 +6,29 @@
 #include "form1.h"
 #include "form_description.h"
 #include "jpeg_decoder.h"
+#include "qt_design.h"
 
 #include <QFile>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 using namespace varo;
+
+namespace {
+
+// What `attempt` throws as a PictureError, or nothing where it succeeds.
+template <typename Attempt> std::optional<QByteArray> pictureError(Attempt attempt) {
+    try {
+        attempt();
+    } catch (const PictureError& error) {
+        return QByteArray(error.what());
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 class EmbeddedPicturesTest : public QObject {
     Q_OBJECT
@@ -21,7 +37,7 @@ private slots:
     void everyElementHasItsPicture_data() {
         QTest::addColumn<QString>("element");
         for (const auto& element : design::PictureElements)
-            QTest::newRow(element.name.data()) << QString::fromUtf8(element.name.data());
+            QTest::newRow(element.name.data()) << toQString(element.name);
     }
 
     void everyElementHasItsPicture() {
@@ -29,8 +45,7 @@ private slots:
         const EmbeddedPicture* picture = findEmbeddedPicture(element.toStdString());
         QVERIFY2(picture, qPrintable(element));
 
-        QFile file(QStringLiteral(VARO_PICTURE_FOLDER "/") +
-                   QString::fromUtf8(picture->fileName.data(), picture->fileName.size()));
+        QFile file(QStringLiteral(VARO_PICTURE_FOLDER "/") + toQString(picture->fileName));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         const QByteArray onDisk = file.readAll();
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(picture->bytes.data()),
@@ -58,33 +73,26 @@ private slots:
         QFETCH(QByteArray, bytes);
         JpegDecoder decoder;
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        try {
+        const auto error = pictureError([&] {
             decoder.decode({data, std::size_t(bytes.size())}, "Image3 (board-2630.jpg)");
-            QFAIL("a broken picture decoded without complaint");
-        } catch (const PictureError& error) {
-            QVERIFY2(QByteArray(error.what()).contains("Image3 (board-2630.jpg)"), error.what());
-        }
+        });
+        QVERIFY2(error, "a broken picture decoded without complaint");
+        QVERIFY2(error->contains("Image3 (board-2630.jpg)"), error->constData());
     }
 
     void windowRefusesToStartWithABrokenPicture() {
         std::vector<EmbeddedPicture> pictures(embeddedPictures().begin(), embeddedPictures().end());
         static const std::uint8_t garbage[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x02, 0xff, 0xd9};
         pictures[4].bytes = garbage;
-        try {
-            Form1 form(pictures);
-            QFAIL("the window was built around a broken picture");
-        } catch (const PictureError& error) {
-            QVERIFY2(QByteArray(error.what()).contains("Image5"), error.what());
-        }
+        const auto brokenError = pictureError([&] { Form1 form(pictures); });
+        QVERIFY2(brokenError, "the window was built around a broken picture");
+        QVERIFY2(brokenError->contains("Image5"), brokenError->constData());
 
         pictures[4] = embeddedPictures()[4];
         pictures.erase(pictures.begin() + 8);
-        try {
-            Form1 form(pictures);
-            QFAIL("the window was built without its photo");
-        } catch (const PictureError& error) {
-            QVERIFY2(QByteArray(error.what()).contains("Image9"), error.what());
-        }
+        const auto missingError = pictureError([&] { Form1 form(pictures); });
+        QVERIFY2(missingError, "the window was built without its photo");
+        QVERIFY2(missingError->contains("Image9"), missingError->constData());
     }
 };
 

@@ -3,7 +3,9 @@
 
 #include "form1.h"
 #include "form_description.h"
+#include "model_rows.h"
 #include "picture_element.h"
+#include "qt_design.h"
 #include "web_address.h"
 
 #include <QAccessible>
@@ -27,11 +29,6 @@ using design::PictureElements;
 Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
-
-QRect qrect(const TwipsRect& rect) {
-    const PixelRect p = rect.pixels();
-    return {p.left, p.top, p.width, p.height};
-}
 
 QList<int> visibleModels(const Form1& form) {
     QList<int> visible;
@@ -157,52 +154,47 @@ private slots:
         QCOMPARE(form_->windowTitle(), QStringLiteral(" Zare,Diver Aruz ad avorovo_zer"));
         QCOMPARE(form_->size(), QSize(1016, 710));
         for (const ModelRow& row : ModelTable) {
-            auto* button = form_->findChild<QPushButton*>(QString::fromUtf8(row.button.data()));
+            auto* button = form_->findChild<QPushButton*>(toQString(row.button));
             QVERIFY(button);
-            QCOMPARE(button->geometry(), qrect(row.buttonRect()));
-            QCOMPARE(button->text(), QString::fromUtf8(row.caption.data(), row.caption.size()));
+            QCOMPARE(button->geometry(), toQRect(row.buttonRect()));
+            QCOMPARE(button->text(), toQString(row.caption));
             QVERIFY(button->font().bold() && button->font().italic());
             QCOMPARE(button->font().pixelSize(), 16);
         }
         for (const PictureDescription& element : PictureElements) {
-            auto* picture =
-                form_->findChild<PictureElement*>(QString::fromUtf8(element.name.data()));
+            auto* picture = form_->findChild<PictureElement*>(toQString(element.name));
             QVERIFY(picture);
-            QCOMPARE(picture->geometry(), qrect(element.rect));
-            QCOMPARE(picture->image().size(), qrect(element.rect).size());
+            QCOMPARE(picture->geometry(), toQRect(element.rect));
+            QCOMPARE(picture->image().size(), toQRect(element.rect).size());
             QCOMPARE(picture->focusPolicy(), Qt::NoFocus);
         }
-        QCOMPARE(form_->label1()->geometry(), qrect(Label1.rect));
+        QCOMPARE(form_->label1()->geometry(), toQRect(Label1.rect));
     }
 
     void smallerWindowCutsOffWithoutMovingAnything() {
         form_->resize(400, 300);
         QTest::mouseClick(form_->command(7), Qt::LeftButton);
-        QCOMPARE(form_->image(7)->geometry(), qrect(ModelTable[7].pictureRect));
-        QCOMPARE(form_->command(7)->geometry(), qrect(ModelTable[7].buttonRect()));
+        QCOMPARE(form_->image(7)->geometry(), toQRect(ModelTable[7].pictureRect));
+        QCOMPARE(form_->command(7)->geometry(), toQRect(ModelTable[7].buttonRect()));
         const QImage grab = form_->grab().toImage();
         QCOMPARE(grab.size(), QSize(400, 300));
-        const QRect visiblePart = qrect(ModelTable[7].pictureRect) & grab.rect();
+        const QRect visiblePart = toQRect(ModelTable[7].pictureRect) & grab.rect();
         QVERIFY(shows(grab, visiblePart,
                       form_->image(7)->image().copy(visiblePart.translated(-312, -104))));
     }
 
-    void windowDrawsEachShownPictureExactly_data() {
-        QTest::addColumn<int>("index");
-        for (const auto& row : ModelTable)
-            QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
-    }
+    void windowDrawsEachShownPictureExactly_data() { addModelRows("index"); }
 
     void windowDrawsEachShownPictureExactly() {
         QFETCH(int, index);
         QTest::mouseClick(form_->command(index), Qt::LeftButton);
         const QImage grab = form_->grab().toImage();
-        const QRect place = qrect(ModelTable[index].pictureRect);
+        const QRect place = toQRect(ModelTable[index].pictureRect);
         QVERIFY(shows(grab, place, form_->image(index)->image()));
-        QVERIFY(shows(grab, qrect(Image10.rect), form_->image(ModelCount + 1)->image()));
-        QVERIFY(shows(grab, qrect(Image9.rect), form_->image(ModelCount)->image()));
+        QVERIFY(shows(grab, toQRect(Image10.rect), form_->image(ModelCount + 1)->image()));
+        QVERIFY(shows(grab, toQRect(Image9.rect), form_->image(ModelCount)->image()));
         // Everywhere else on the model side of the window: the black background.
-        const QRect modelArea(qrect(ModelTable[0].buttonRect()).right() + 1, 0, 1016, 710);
+        const QRect modelArea(toQRect(ModelTable[0].buttonRect()).right() + 1, 0, 1016, 710);
         QVERIFY(
             isBlack(grab, modelArea & grab.rect(), QRegion(place) + decorationsAndButtons(*form_)));
     }
@@ -210,7 +202,7 @@ private slots:
     void decorationsStayThroughEveryClick() {
         std::mt19937 random(20261218);
         const QImage first = form_->grab().toImage();
-        const QRect top(0, 0, 1016, qrect(ModelTable[0].buttonRect()).top());
+        const QRect top(0, 0, 1016, toQRect(ModelTable[0].buttonRect()).top());
         for (int click = 0; click < 24; ++click) {
             const int index = int(random() % ModelCount);
             QTest::mouseClick(form_->command(index), Qt::LeftButton);
@@ -227,7 +219,7 @@ private slots:
 
     void labelShowsTheAddressAsPlainText() {
         QLabel* label = form_->label1();
-        QCOMPARE(label->text(), QStringLiteral(" ") + QString::fromUtf8(WebAddress.data()));
+        QCOMPARE(label->text(), QStringLiteral(" ") + toQString(WebAddress));
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         QVERIFY(label->font().bold() && !label->font().italic());
@@ -291,15 +283,11 @@ private slots:
         QApplication::setPalette(QPalette());
     }
 
-    void screenReadersLearnModelAndMarking_data() {
-        QTest::addColumn<int>("index");
-        for (const auto& row : ModelTable)
-            QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
-    }
+    void screenReadersLearnModelAndMarking_data() { addModelRows("index"); }
 
     void screenReadersLearnModelAndMarking() {
         QFETCH(int, index);
-        const QString model = QString::fromUtf8(ModelTable[index].model.data());
+        const QString model = toQString(ModelTable[index].model);
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form_->command(index));
         QVERIFY(button);
         QCOMPARE(button->text(QAccessible::Name), model);

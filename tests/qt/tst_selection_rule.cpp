@@ -1,7 +1,9 @@
 // The selection rule and the layout it acts on, without any toolkit.
 
 #include "form_description.h"
+#include "model_rows.h"
 #include "model_selection.h"
+#include "qt_design.h"
 
 #include <QTest>
 
@@ -72,11 +74,7 @@ private slots:
         QVERIFY(calls == expected);
     }
 
-    void selectShowsFirstThenHidesTheOtherSeven_data() {
-        QTest::addColumn<int>("selected");
-        for (const auto& row : ModelTable)
-            QTest::newRow(std::string(row.model).c_str()) << row.n - 1;
-    }
+    void selectShowsFirstThenHidesTheOtherSeven_data() { addModelRows("selected"); }
 
     void selectShowsFirstThenHidesTheOtherSeven() {
         QFETCH(int, selected);
@@ -115,12 +113,10 @@ private slots:
         QFETCH(int, top);
         QFETCH(QRect, picture);
         const ModelRow& row = ModelTable[index];
-        QCOMPARE(QString::fromUtf8(row.caption.data(), qsizetype(row.caption.size())), caption);
-        const PixelRect button = row.buttonRect().pixels();
-        QCOMPARE(QRect(button.left, button.top, button.width, button.height),
-                 QRect(24, top, 81, 33));
-        const PixelRect p = row.pictureRect.pixels();
-        QCOMPARE(QRect(p.left, p.top, p.width, p.height), picture);
+        QCOMPARE(toQString(row.caption), caption);
+        // The one conversion every front-end test relies on, against measured values.
+        QCOMPARE(toQRect(row.buttonRect()), QRect(24, top, 81, 33));
+        QCOMPARE(toQRect(row.pictureRect), picture);
         QCOMPARE(row.button, std::string_view("Command" + std::to_string(row.n)));
         QCOMPARE(row.picture, std::string_view("Image" + std::to_string(row.n)));
     }

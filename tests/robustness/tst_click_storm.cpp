@@ -8,6 +8,7 @@
 #include "form1.h"
 #include "form_description.h"
 #include "picture_element.h"
+#include "qt_design.h"
 
 #include <QApplication>
 #include <QFile>
@@ -102,11 +103,6 @@ QPalette paletteOf(const Scheme& scheme) {
     palette.setColor(QPalette::HighlightedText, scheme.highlightedText);
     palette.setColor(QPalette::Button, scheme.button);
     return palette;
-}
-
-QRect qrect(const TwipsRect& rect) {
-    const PixelRect p = rect.pixels();
-    return {p.left, p.top, p.width, p.height};
 }
 
 // The peak resident set size of this process, in KiB, as the kernel counts it.
@@ -347,9 +343,9 @@ private:
 
         QRegion mustBeBlack;
         for (const auto& row : ModelTable)
-            mustBeBlack += qrect(row.pictureRect);
+            mustBeBlack += toQRect(row.pictureRect);
         if (shown_)
-            mustBeBlack -= qrect(ModelTable[*shown_].pictureRect);
+            mustBeBlack -= toQRect(ModelTable[*shown_].pictureRect);
         for (const QRect& area : mustBeBlack)
             for (int y = area.top(); y <= area.bottom(); ++y)
                 for (int x = area.left(); x <= area.right(); ++x)
