@@ -35,23 +35,8 @@ namespace {
 
 enum { WaitMilliseconds = 20000, PollMilliseconds = 50 };
 
-std::string utf8(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                        nullptr, nullptr);
-    return text;
-}
-
-std::wstring wide(std::string_view text) {
-    std::wstring result;
-    for (char c : text)
-        result.push_back(static_cast<unsigned char>(c));
-    return result;
-}
+using varo::win32::narrow;
+using varo::win32::widen;
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -97,12 +82,13 @@ HWND waitForWindow(const wchar_t* windowClass, const std::wstring& caption) {
         Sleep(PollMilliseconds);
     }
     std::fprintf(stderr, "form1_probe: no visible window titled \"%s\" appeared within %d ms\n",
-                 utf8(caption).c_str(), WaitMilliseconds);
+                 narrow(caption).c_str(), WaitMilliseconds);
     std::exit(1);
 }
 
 HWND waitForForm1() {
-    return waitForWindow(wide(varo::design::Form1.name).c_str(), wide(varo::design::Form1.caption));
+    return waitForWindow(widen(varo::design::Form1.name).c_str(),
+                         widen(varo::design::Form1.caption));
 }
 
 int inspect() {
@@ -124,9 +110,9 @@ int inspect() {
         "{\"caption\": %s, \"class\": %s, \"client\": [%ld, %ld], \"clientOrigin\": [%ld, %ld],"
         " \"window\": [%ld, %ld, %ld, %ld], \"style\": %lu, \"dpi\": %d,"
         " \"focusId\": %d,\n",
-        quoted(utf8(windowText(form))).c_str(), quoted(utf8(className(form))).c_str(), client.right,
-        client.bottom, origin.x, origin.y, outer.left, outer.top, outer.right, outer.bottom,
-        static_cast<unsigned long>(GetWindowLongW(form, GWL_STYLE)), dpi,
+        quoted(narrow(windowText(form))).c_str(), quoted(narrow(className(form))).c_str(),
+        client.right, client.bottom, origin.x, origin.y, outer.left, outer.top, outer.right,
+        outer.bottom, static_cast<unsigned long>(GetWindowLongW(form, GWL_STYLE)), dpi,
         thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : -1);
     std::printf(" \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"},\n", COLOR_BTNTEXT,
                 colour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
@@ -142,8 +128,8 @@ int inspect() {
         std::printf(
             "%s\n  {\"class\": %s, \"text\": %s, \"id\": %d, \"rect\": [%ld, %ld, %ld, %ld],"
             " \"tabStop\": %s, \"visible\": %s, \"enabled\": %s, \"buttonType\": %ld}",
-            first ? "" : ",", quoted(utf8(className(child))).c_str(),
-            quoted(utf8(windowText(child))).c_str(), GetDlgCtrlID(child), place.left, place.top,
+            first ? "" : ",", quoted(narrow(className(child))).c_str(),
+            quoted(narrow(windowText(child))).c_str(), GetDlgCtrlID(child), place.left, place.top,
             place.right - place.left, place.bottom - place.top,
             (style & WS_TABSTOP) ? "true" : "false", IsWindowVisible(child) ? "true" : "false",
             IsWindowEnabled(child) ? "true" : "false", style & BS_TYPEMASK);
@@ -170,7 +156,8 @@ int setColours(int argc, wchar_t** argv) {
         int index = 0;
         unsigned rgb = 0;
         if (std::swscanf(argv[i], L"%d=%x", &index, &rgb) != 2) {
-            std::fprintf(stderr, "form1_probe: '%s' is not INDEX=RRGGBB\n", utf8(argv[i]).c_str());
+            std::fprintf(stderr, "form1_probe: '%s' is not INDEX=RRGGBB\n",
+                         narrow(argv[i]).c_str());
             return 2;
         }
         indices.push_back(index);
@@ -186,12 +173,12 @@ int setColours(int argc, wchar_t** argv) {
 
 int messageBox() {
     const wchar_t dialogClass[] = L"#32770";
-    HWND box = waitForWindow(dialogClass, wide(varo::identity::Title));
+    HWND box = waitForWindow(dialogClass, widen(varo::identity::Title));
     std::wstring text;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (className(child) == L"Static" && GetWindowTextLengthW(child) > 0)
             text += windowText(child);
-    std::printf("{\"text\": %s}\n", quoted(utf8(text)).c_str());
+    std::printf("{\"text\": %s}\n", quoted(narrow(text)).c_str());
     std::fflush(stdout);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     return 0;
@@ -280,21 +267,21 @@ int closeBox() {
 }
 
 int decode(const wchar_t* name, const wchar_t* path) {
-    const varo::EmbeddedPicture* embedded = varo::findEmbeddedPicture(utf8(name));
+    const varo::EmbeddedPicture* embedded = varo::findEmbeddedPicture(narrow(name));
     if (!embedded) {
-        std::fprintf(stderr, "form1_probe: no picture is embedded for %s\n", utf8(name).c_str());
+        std::fprintf(stderr, "form1_probe: no picture is embedded for %s\n", narrow(name).c_str());
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     try {
         const varo::win32::WicDecoder decoder;
-        const varo::win32::Bitmap bitmap = decoder.decode(embedded->bytes, utf8(name));
+        const varo::win32::Bitmap bitmap = decoder.decode(embedded->bytes, narrow(name));
         DIBSECTION section{};
         GetObjectW(bitmap.handle(), sizeof section, &section);
         const auto* bgrx = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
         FILE* out = _wfopen(path, L"wb");
         if (!out) {
-            std::fprintf(stderr, "form1_probe: cannot write %s\n", utf8(path).c_str());
+            std::fprintf(stderr, "form1_probe: cannot write %s\n", narrow(path).c_str());
             return 1;
         }
         std::fprintf(out, "P6\n%d %d\n255\n", bitmap.width(), bitmap.height());
@@ -312,7 +299,7 @@ int decode(const wchar_t* name, const wchar_t* path) {
 }
 
 std::string bstrText(BSTR text) {
-    return text ? utf8(std::wstring(text, SysStringLen(text))) : std::string();
+    return text ? narrow(std::wstring(text, SysStringLen(text))) : std::string();
 }
 
 // One line of JSON per child: a child window by its control id, a simple

@@ -82,18 +82,16 @@ void buttonFont() {
             expect(false, name, "the button has no font of its own");
             continue;
         }
-        char face[LF_FACESIZE * 3] = {};
-        WideCharToMultiByte(CP_UTF8, 0, chosen.lfFaceName, -1, face, sizeof face, nullptr, nullptr);
+        const std::string face = varo::win32::narrow(chosen.lfFaceName);
         const int height = -MulDiv(font.points, dpi, varo::PointsPerInch);
-        expect(std::string(face) == font.face && chosen.lfHeight == height &&
-                   chosen.lfWeight == font.weight && bool(chosen.lfItalic) == font.italic &&
+        expect(face == font.face && chosen.lfHeight == height && chosen.lfWeight == font.weight &&
+                   bool(chosen.lfItalic) == font.italic &&
                    bool(chosen.lfUnderline) == font.underline &&
                    bool(chosen.lfStrikeOut) == font.strikeOut && chosen.lfCharSet == font.charset,
                name,
-               "got \"" + std::string(face) + "\" height " + std::to_string(chosen.lfHeight) +
-                   " weight " + std::to_string(chosen.lfWeight) + " italic " +
-                   std::to_string(chosen.lfItalic) + " charset " +
-                   std::to_string(chosen.lfCharSet) + "; expected height " +
+               "got \"" + face + "\" height " + std::to_string(chosen.lfHeight) + " weight " +
+                   std::to_string(chosen.lfWeight) + " italic " + std::to_string(chosen.lfItalic) +
+                   " charset " + std::to_string(chosen.lfCharSet) + "; expected height " +
                    std::to_string(height) + " at " + std::to_string(dpi) + " dpi");
     }
     // Which face the font mapper actually draws with, where the design's is missing.
@@ -104,9 +102,8 @@ void buttonFont() {
     GetTextFaceW(dc, LF_FACESIZE, drawn);
     SelectObject(dc, previous);
     ReleaseDC(form.handle(), dc);
-    char drawnUtf8[LF_FACESIZE * 3] = {};
-    WideCharToMultiByte(CP_UTF8, 0, drawn, -1, drawnUtf8, sizeof drawnUtf8, nullptr, nullptr);
-    std::printf("INFO the buttons' font is drawn with the face \"%s\"\n", drawnUtf8);
+    std::printf("INFO the buttons' font is drawn with the face \"%s\"\n",
+                varo::win32::narrow(drawn).c_str());
     expect(index == varo::design::ModelCount, "one button per model",
            std::to_string(index) + " child windows");
 }
@@ -182,12 +179,18 @@ using varo::win32::ClientChildCount;
 using varo::win32::labelChildId;
 using varo::win32::pictureChildId;
 
-std::string utf8(const wchar_t* wide) {
-    if (!wide)
-        return {};
-    char text[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-    return text;
+// The window behind an object a screen reader was handed; null for a
+// simple element (a child id) or anything else.
+HWND windowOf(const VARIANT& object) {
+    if (object.vt != VT_DISPATCH || !object.pdispVal)
+        return nullptr;
+    ComPtr<IAccessible> accessible;
+    object.pdispVal->QueryInterface(IID_IAccessible,
+                                    reinterpret_cast<void**>(accessible.GetAddressOf()));
+    HWND window = nullptr;
+    if (accessible)
+        WindowFromAccessibleObject(accessible.Get(), &window);
+    return window;
 }
 
 VARIANT child(long id) {
@@ -202,7 +205,9 @@ VARIANT child(long id) {
 template <typename Getter> std::string textOf(Getter getter) {
     BSTR text = nullptr;
     const HRESULT result = getter(&text);
-    std::string value = FAILED(result) ? "(failed: " + std::to_string(result) + ")" : utf8(text);
+    std::string value = FAILED(result) ? "(failed: " + std::to_string(result) + ")"
+                        : text         ? varo::win32::narrow({text, SysStringLen(text)})
+                                       : std::string();
     SysFreeString(text);
     return value;
 }
@@ -322,14 +327,7 @@ void accessibleElements() {
     for (int index = 0; index < varo::design::ModelCount && index < got; ++index) {
         const std::string what =
             std::string(varo::design::ModelTable[index].button) + " is listed as its own window";
-        HWND listedWindow = nullptr;
-        if (children[index].vt == VT_DISPATCH) {
-            ComPtr<IAccessible> object;
-            children[index].pdispVal->QueryInterface(
-                IID_IAccessible, reinterpret_cast<void**>(object.GetAddressOf()));
-            if (object)
-                WindowFromAccessibleObject(object.Get(), &listedWindow);
-        }
+        const HWND listedWindow = windowOf(children[index]);
         expect(listedWindow && listedWindow == shown.button(index), what,
                "variant type " + std::to_string(children[index].vt));
     }
@@ -566,14 +564,8 @@ void accessibleHitTestAndNavigation() {
         bool found = false;
         if (test.expected >= 0) {
             found = hit.vt == VT_I4 && hit.lVal == test.expected;
-        } else if (hit.vt == VT_DISPATCH) {
-            ComPtr<IAccessible> object;
-            hit.pdispVal->QueryInterface(IID_IAccessible,
-                                         reinterpret_cast<void**>(object.GetAddressOf()));
-            HWND hitWindow = nullptr;
-            if (object)
-                WindowFromAccessibleObject(object.Get(), &hitWindow);
-            found = hitWindow == shown.button(test.button);
+        } else {
+            found = windowOf(hit) == shown.button(test.button);
         }
         expect(found, std::string("a point on ") + test.where + " finds it",
                "variant type " + std::to_string(hit.vt) +
@@ -602,14 +594,8 @@ void accessibleHitTestAndNavigation() {
             right = result == S_FALSE && end.vt == VT_EMPTY;
         } else if (step.expected > 0) {
             right = end.vt == VT_I4 && end.lVal == step.expected;
-        } else if (end.vt == VT_DISPATCH) {
-            ComPtr<IAccessible> object;
-            end.pdispVal->QueryInterface(IID_IAccessible,
-                                         reinterpret_cast<void**>(object.GetAddressOf()));
-            HWND found = nullptr;
-            if (object)
-                WindowFromAccessibleObject(object.Get(), &found);
-            right = found == shown.button(static_cast<int>(-step.expected) - 1);
+        } else {
+            right = windowOf(end) == shown.button(static_cast<int>(-step.expected) - 1);
         }
         expect(right, std::string("navigation: ") + step.step,
                "result " + std::to_string(result) + ", variant type " + std::to_string(end.vt));

@@ -11,17 +11,6 @@ namespace {
 
 enum { BytesPerPixel = 4, BitsPerPixel = 32 };
 
-std::string narrow(std::wstring_view wide) {
-    if (wide.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                        nullptr, nullptr);
-    return utf8;
-}
-
 // Throws with the step that failed, so a bad picture is reported as such
 // and not as a blank window.
 void check(HRESULT result, const std::string& what, const char* step) {
@@ -130,6 +119,17 @@ Bitmap WicDecoder::decode(std::span<const std::uint8_t> bytes, const std::string
     check(converted->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)), what,
           "decoding the picture's pixels");
     return bitmap;
+}
+
+std::string narrow(std::wstring_view wide) {
+    if (wide.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
 }
 
 } // namespace varo::win32

@@ -56,5 +56,6 @@ private:
 std::string describeError(HRESULT result);
 
 std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view wide);
 
 } // namespace varo::win32
