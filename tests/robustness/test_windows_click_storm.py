@@ -15,14 +15,9 @@ import time
 import test_windows_program as wine
 import wine_session
 import xscreen
-from storm_plan import BUTTON_MARGIN, MIX, SCREENSHOT_EVERY, keys_to, storm_seed
+from storm_plan import SCREENSHOT_EVERY, plan, storm_seed
 
 INPUTS = 200
-
-
-def inside(rect, x, y):
-    left, top, width, height = rect
-    return left <= x < left + width and top <= y < top + height
 
 
 def main():
@@ -35,37 +30,19 @@ def main():
     models = program.models
     started = time.monotonic()
     with program.running() as window:
-        client_width, client_height = program.layout["client"]
-        shown, focused = None, 0  # no picture, and Command1 focused, at start
-        for number in range(1, INPUTS + 1):
-            kind = rng.choice(MIX)
-            target = rng.randrange(len(models))
-            if kind == "mouse":
-                left, top, width, height = models[target]["buttonRect"]
-                x = rng.randrange(left + BUTTON_MARGIN, left + width - BUTTON_MARGIN)
-                y = rng.randrange(top + BUTTON_MARGIN, top + height - BUTTON_MARGIN)
-                window.click_at(x, y)
-                what = f"click on {models[target]['button']} at {x},{y}"
-                shown = focused = target
-            elif kind == "keys":
-                keys = keys_to(focused, target, len(models))
-                xscreen.keys(window.display, *keys, "space")
-                what = f"{' '.join(keys) or 'no move'} then space onto {models[target]['button']}"
-                shown = focused = target
+        buttons = [(model["button"], tuple(model["buttonRect"])) for model in models]
+        for step, screenshot_due in plan(rng, INPUTS, buttons, tuple(program.layout["client"])):
+            if step.kind == "keys":
+                xscreen.keys(window.display, *step.keys, "space")
             else:
-                while True:
-                    x, y = rng.randrange(client_width), rng.randrange(client_height)
-                    if not any(inside(m["buttonRect"], x, y) for m in models):
-                        break
-                window.click_at(x, y)
-                what = f"click beside the buttons at {x},{y}"
-            if number % SCREENSHOT_EVERY and number != INPUTS:
+                window.click_at(*step.point)
+            if not screenshot_due:
                 continue
             before = len(failures.messages)
             wine.check_only_model_shown(
                 failures, program, window.screenshot(),
-                models[shown]["model"] if shown is not None else None,
-                f"after input {number} of {INPUTS} ({what}), seed {seed} "
+                models[step.shown]["model"] if step.shown is not None else None,
+                f"after input {step.number} of {INPUTS} ({step.what}), seed {seed} "
                 f"(rerun with VARO_STORM_SEED={seed})")
             if len(failures.messages) > before:
                 break
