@@ -7,9 +7,12 @@ Run a test file as:  test_x.py PROGRAM PICTURE_FOLDER [unittest arguments]
 
 import contextlib
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
+import strace_log
 import xharness
 from form1_layout import (CAPTION, CLIENT_RECT, DECORATION_PICTURES, DECORATION_RECTS,
                           LABEL1_OWN_RECT, MODEL_BY_NAME, MODELS)
@@ -62,6 +65,29 @@ class Form1Case(unittest.TestCase):
             yield program, window
         finally:
             program.close()
+
+    def traced_run(self, actions, env=None, arguments=()):
+        """A whole run under strace: start, `actions(window)`, close. The run
+        must end with status 0; returns the calls it made."""
+        folder = tempfile.mkdtemp(prefix="strace-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        log = os.path.join(folder, "calls.log")
+        env = dict(env or self.session.env())
+        # LeakSanitizer stops the program's threads with ptrace at exit,
+        # which strace already holds; leaks are checked by every other run.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
+        prefix = (*strace_log.STRACE_PREFIX, log, "--")
+        with self.running(arguments, env, prefix=prefix) as (program, window):
+            actions(window)
+            xharness.request_close(window)
+            status = program.wait()
+        self.assertEqual(status, 0, f"the traced run ended with {xharness.describe_status(status)};"
+                                    f" it wrote: {program.stderr.strip()!r}")
+        calls = strace_log.read_calls(log)
+        self.assertTrue(any(call.name == "execve" for call in calls),
+                        f"strace recorded nothing in {log}")
+        return calls
 
     def click_model(self, window, model):
         x, y = MODEL_BY_NAME[model].button_rect.center()

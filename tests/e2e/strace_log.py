@@ -4,7 +4,9 @@
 import re
 from dataclasses import dataclass
 
-STRACE_PREFIX = ("strace", "-f", "-qq", "-e", "trace=%file,%network", "-o")
+# What the program asks of files and the network, and whether it starts
+# another program; strings up to 512 bytes, so that no path is cut short.
+STRACE_PREFIX = ("strace", "-f", "-qq", "-s", "512", "-e", "trace=%file,%network,execveat", "-o")
 
 # Calls that change the file system whenever they succeed.
 CHANGING_CALLS = frozenset({

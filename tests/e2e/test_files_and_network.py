@@ -2,11 +2,8 @@
 """A whole run of the program, watched by strace: it writes no file, reads
 no picture from disk and talks only to the X server and the session bus."""
 
-import os
 import re
-import tempfile
 
-import strace_log
 import xharness
 from form1_case import Form1Case, main
 
@@ -14,34 +11,18 @@ PICTURE_NAME = re.compile(r"\.jpe?g$", re.IGNORECASE)
 
 
 class FilesAndNetwork(Form1Case):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory(prefix="e2e-strace-")
-        self.addCleanup(self.folder.cleanup)
-        self.log = os.path.join(self.folder.name, "calls.log")
-
     def run_traced(self):
         """Start, mouse clicks, keyboard activation, a click on the
         background, close: the calls the program made on the way."""
-        prefix = (*strace_log.STRACE_PREFIX, self.log, "--")
-        env = self.session.env()
-        # LeakSanitizer cannot stop the world while strace holds the process.
-        if "ASAN_OPTIONS" in env:
-            env["ASAN_OPTIONS"] += ":detect_leaks=0"
-        with self.running(env=env, prefix=prefix) as (program, window):
+        def actions(window):
             for model in ("1200", "E65"):
                 self.click_model(window, model)
             xharness.focus(window)
             xharness.press_keys(window, "Tab", "space")
             xharness.click(window, 900, 650)
             self.assert_window_shows(xharness.settle(window), "1200", "traced run")
-            xharness.request_close(window)
-            status = program.wait()
-        self.assertEqual(status, 0, f"the traced run ended with {xharness.describe_status(status)};"
-                                    f" it wrote: {program.stderr.strip()!r}")
-        calls = strace_log.read_calls(self.log)
-        self.assertTrue(any(call.name == "execve" for call in calls),
-                        f"strace recorded nothing in {self.log}")
-        return calls
+
+        return self.traced_run(actions)
 
     def harmless(self, call):
         # Qt asks for the runtime folder to exist by creating it; the desktop

@@ -11,7 +11,6 @@ Run as:  test_nothing_written.py PROGRAM PICTURE_FOLDER"""
 import os
 import pwd
 import shutil
-import tempfile
 import unittest
 
 import strace_log
@@ -19,7 +18,6 @@ import xharness
 from form1_case import Form1Case, main
 from form1_layout import MODELS
 
-TRACED = "trace=%file,%network,execveat"
 LISTENING_CALLS = {"bind", "listen", "accept", "accept4"}
 PICTURE_SUFFIXES = (".jpg", ".jpeg", ".jfif")
 # Were these obeyed, the program would read a style sheet (-stylesheet), open
@@ -79,31 +77,15 @@ def faults(calls, rules, picture_folder):
 
 @unittest.skipUnless(shutil.which("strace"), "strace is not installed (Debian package strace)")
 class NothingWritten(Form1Case):
-    def traced_run(self, env, arguments=()):
+    def whole_run(self, env, arguments=()):
         """The calls of a whole run: first paint, every button, keys, close."""
-        folder = tempfile.mkdtemp(prefix="strace-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        log = os.path.join(folder, "calls.log")
-        # LeakSanitizer stops the program's threads with ptrace at exit,
-        # which strace already holds; leaks are checked by every other run.
-        env = dict(env)
-        if "ASAN_OPTIONS" in env:
-            env["ASAN_OPTIONS"] += ":detect_leaks=0"
-        strace = ["strace", "-f", "-qq", "-s", "512", "-e", TRACED, "-o", log, "--"]
-        with self.running(arguments, env, prefix=strace) as (program, window):
+        def actions(window):
             for model in MODELS:
                 self.click_model(window, model.model)
             xharness.press_keys(window, "Tab", "space", "shift+Tab", "space")
             self.assert_window_shows(xharness.settle(window), "E65", "traced run")
-            xharness.request_close(window)
-            status = program.wait()
-            self.assertEqual(status, 0, f"the traced run ended with "
-                                        f"{xharness.describe_status(status)}; it wrote "
-                                        f"{program.stderr.strip()!r}")
-        calls = strace_log.read_calls(log)
-        self.assertTrue(any(call.name == "execve" for call in calls),
-                        f"strace recorded nothing in {log}")
-        return calls
+
+        return self.traced_run(actions, env, arguments)
 
     def rules(self, env):
         return Rules(self.session.server.number, env.get("DBUS_SESSION_BUS_ADDRESS"),
@@ -118,7 +100,7 @@ class NothingWritten(Form1Case):
 
     def test_hostile_arguments_open_nothing_more(self):
         env = self.session.env()
-        calls = self.traced_run(env, HOSTILE_ARGUMENTS)
+        calls = self.whole_run(env, HOSTILE_ARGUMENTS)
         self.assert_nothing_written(calls, self.rules(env), "with " + " ".join(HOSTILE_ARGUMENTS))
         self.assertEqual([str(c) for c in calls
                           if c.name in strace_log.OPEN_CALLS and "/etc/hostname" in c.paths], [],
@@ -134,7 +116,7 @@ class NothingWritten(Form1Case):
         rules.may_try_to_make = {fallback}
         rules.may_make = {fallback}
         rules.may_try_to_reach = NAME_SERVICE_SOCKETS
-        calls = self.traced_run(env)
+        calls = self.whole_run(env)
         self.assert_nothing_written(calls, rules, "XDG_RUNTIME_DIR unset")
         made = [c for c in calls if c.name == "mkdir" and c.paths == [fallback]]
         print("XDG_RUNTIME_DIR unset: Qt " + (
