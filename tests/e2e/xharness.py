@@ -103,6 +103,27 @@ class Rect:
 # The X server
 
 
+def read_display_number(read_end, process, timeout, log_text):
+    """The display number an Xvfb started with -displayfd writes to the pipe
+    `read_end`. Raises HarnessError, with the server's log (`log_text()`),
+    when it gives none within `timeout` seconds or ends first."""
+    text = b""
+    deadline = time.monotonic() + timeout
+    while not text.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise HarnessError(f"Xvfb gave no display number within {timeout:g} s; "
+                               f"its log: {log_text()!r}")
+        ready, _, _ = select.select([read_end], [], [], remaining)
+        chunk = os.read(read_end, 64) if ready else b""
+        if ready and not chunk:
+            status = process.wait()
+            raise HarnessError(f"Xvfb ended with status {status} before it opened a "
+                               f"display; its log: {log_text()!r}")
+        text += chunk
+    return int(text.strip())
+
+
 class XServer:
     """An Xvfb on a display number it picks itself (-displayfd), so that any
     number of servers can run side by side."""
@@ -141,28 +162,13 @@ class XServer:
         finally:
             os.close(write_end)
         try:
-            self.number = self._read_display_number(read_end, timeout)
+            self.number = read_display_number(read_end, self.process, timeout, self.log_text)
+        except HarnessError:
+            self.stop()
+            raise
         finally:
             os.close(read_end)
         return self
-
-    def _read_display_number(self, read_end, timeout):
-        text = b""
-        deadline = time.monotonic() + timeout
-        while not text.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                self.stop()
-                raise HarnessError(f"Xvfb gave no display number within {timeout:g} s; "
-                                   f"its log: {self.log_text()!r}")
-            ready, _, _ = select.select([read_end], [], [], remaining)
-            chunk = os.read(read_end, 64) if ready else b""
-            if ready and not chunk:
-                status = self.process.wait()
-                raise HarnessError(f"Xvfb ended with status {status} before it opened a "
-                                   f"display; its log: {self.log_text()!r}")
-            text += chunk
-        return int(text.strip())
 
     def log_text(self):
         if not self._log:

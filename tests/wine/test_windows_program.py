@@ -106,15 +106,8 @@ class Window:
         return self.facts
 
     def settle(self):
-        """Waits until the program has painted. Wine has been seen, about once
-        in twenty runs, to end the probe with status 1 and no word at all
-        while the program runs on; one more try then tells a Wine hiccup from
-        a program that no longer answers."""
-        session = self.program.session
-        status, text = session.run(self.program.config["probe"], "settle", check=False)
-        if status != 0:
-            print(f"settle probe exited with {status} ({text.strip()!r}); trying once more")
-            session.run(self.program.config["probe"], "settle")
+        """Waits until the program has painted."""
+        self.program.session.run(self.program.config["probe"], "settle")
 
     def screenshot(self):
         return xscreen.grab_settled(self.display, self.client_rect, self.settle)
@@ -199,7 +192,8 @@ def check_decorations(failures, program, window, shot):
     for name in ("Image9", "Image10"):
         check_picture_shown(failures, program, shot, name)
     label = program.layout["label"]
-    colours = window.inspect()["sysColours"]
+    # The desktop's colours, as read when the window came up; nothing changes them while it runs.
+    colours = window.facts["sysColours"]
     background = tuple(bytes.fromhex(colours[str(label["background"])]))
     text = tuple(bytes.fromhex(colours[str(label["text"])]))
     # The label's own pixels: its rectangle less what Image9 covers.
@@ -338,7 +332,7 @@ def case_colour_scheme(program, failures):
         session.run(program.config["probe"], "set-colours",
                     *(f"{index}={value}" for index, value in SCHEME.items()))
         with program.running() as window:
-            failures.check(window.inspect()["sysColours"] == SCHEME, "the desktop's colours did not change")
+            failures.check(window.facts["sysColours"] == SCHEME, "the desktop's colours did not change")
             shot = window.screenshot()
             shot.save(os.path.join(session.directory, "colour-scheme.png"))
             check_decorations(failures, program, window, shot)

@@ -53,17 +53,27 @@ class Session:
     def run(self, program, *arguments, timeout=COMMAND_TIMEOUT, check=True):
         """Runs a Windows program to its end; returns (exit status, output).
         Output goes through a file, never a pipe, so that nothing Wine leaves
-        running can hold the caller up."""
+        running can hold the caller up. With `check`, the program must succeed.
+        Wine has been seen, about once in twenty runs, to end a program with
+        status 1 and no word at all; a checked run that fails so silently gets
+        one more try, which tells a Wine hiccup from a real failure."""
+        status, text = self._run_once(program, arguments, timeout)
+        if check and status != 0 and not text.strip():
+            print(f"{os.path.basename(program)} {' '.join(arguments)} exited with {status} "
+                  f"and said nothing; trying once more")
+            status, text = self._run_once(program, arguments, timeout)
+        if check and status != 0:
+            raise AssertionError(f"{os.path.basename(program)} {' '.join(arguments)} exited with "
+                                 f"{status}:\n{text}")
+        return status, text
+
+    def _run_once(self, program, arguments, timeout):
         with tempfile.TemporaryFile() as output:
             result = subprocess.run([self.config["wine"], program, *arguments], stdin=subprocess.DEVNULL,
                                     stdout=output, stderr=subprocess.STDOUT, env=self.environment(),
                                     timeout=timeout, check=False)
             output.seek(0)
-            text = output.read().decode("utf-8", "replace")
-        if check and result.returncode != 0:
-            raise AssertionError(f"{os.path.basename(program)} {' '.join(arguments)} exited with "
-                                 f"{result.returncode}:\n{text}")
-        return result.returncode, text
+            return result.returncode, output.read().decode("utf-8", "replace")
 
     def start(self, program, *arguments):
         """Starts a Windows program and returns at once (a Popen)."""

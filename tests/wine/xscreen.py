@@ -1,5 +1,7 @@
 """A private X server and what a user sees on it: screenshots, clicks and keys.
-Nothing here knows the program."""
+Nothing here knows the program. Starting the server and real input go through
+the Linux tests' harness (tests/e2e/xharness.py); this server outlives the
+caller, for a whole Wine session."""
 
 import os
 import shutil
@@ -8,6 +10,8 @@ import time
 
 from PIL import Image, ImageChops, ImageStat
 from Xlib import X, display as xdisplay
+
+import xharness
 
 SCREEN_SIZE = "1280x1024x24"
 
@@ -25,14 +29,20 @@ def start_xvfb(log_path):
             stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_end,),
             start_new_session=True)
     os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise RuntimeError(f"Xvfb stopped before it announced its display; see {log_path}")
-            number += chunk
-    return server.pid, ":" + number.decode().strip()
+
+    def log_text():
+        with open(log_path, errors="replace") as log:
+            return log.read()
+
+    try:
+        number = xharness.read_display_number(read_end, server, xharness.DEFAULT_TIMEOUT, log_text)
+    except xharness.HarnessError:
+        server.kill()
+        server.wait()
+        raise
+    finally:
+        os.close(read_end)
+    return server.pid, f":{number}"
 
 
 def grab(display_name, left, top, width, height):
@@ -78,18 +88,13 @@ def find_window(display_name, name):
         connection.close()
 
 
-def xdotool(display_name, *arguments):
-    """Real input through the X server's XTEST extension."""
-    subprocess.run(["xdotool", *arguments], check=True, env={**os.environ, "DISPLAY": display_name},
-                   stdin=subprocess.DEVNULL)
-
-
 def click(display_name, x, y):
-    xdotool(display_name, "mousemove", str(x), str(y), "click", "1")
+    """A real click, through the X server's XTEST extension."""
+    xharness.xdotool(display_name, "mousemove", x, y, "click", "1")
 
 
 def keys(display_name, *names):
-    xdotool(display_name, "key", "--delay", "30", *names)
+    xharness.xdotool(display_name, "key", "--delay", "30", *names)
 
 
 def count_differing(image, colour):
