@@ -6,6 +6,7 @@
 #include "embedded_pictures.h"
 #include "form_description.h"
 #include "jpeg_decoder.h"
+#include "picture_source.h"
 
 #include <QColor>
 #include <QImage>
@@ -70,14 +71,13 @@ int main() {
         std::vector<QImage> images;
         long long storedBytes = 0;
         long long decodedBytes = 0;
+        // Decoded and checked exactly as the window does it.
         for (const PictureDescription& element : PictureElements) {
-            const varo::EmbeddedPicture* picture = varo::findEmbeddedPicture(element.name);
-            if (!picture)
-                throw varo::PictureError("no picture is embedded for " + std::string(element.name));
-            images.push_back(decoder.decode(picture->bytes, element.name));
-            storedBytes += static_cast<long long>(picture->bytes.size());
+            images.push_back(varo::decodeForElement(decoder, varo::embeddedPictures(), element));
             decodedBytes += 4LL * images.back().width() * images.back().height();
         }
+        for (const varo::EmbeddedPicture& picture : varo::embeddedPictures())
+            storedBytes += static_cast<long long>(picture.bytes.size());
 
         const varo::PixelRect first = ModelTable[0].buttonRect().pixels();
         std::printf("title=%.*s\n", static_cast<int>(Form1.caption.size()), Form1.caption.data());
