@@ -56,15 +56,10 @@ class Form1Case(unittest.TestCase):
     def running(self, arguments=(), env=None, prefix=()):
         """Starts the program, waits for its window and its first paint;
         ends the program, if it still runs, when the block is left."""
-        program = xharness.launch([*prefix, self.executable, *arguments], env or self.session.env())
-        try:
-            # A wrapper such as strace has its own process id.
-            window = xharness.wait_for_window(self.display, CAPTION, program,
-                                              match_pid=not prefix)
-            xharness.settle(window)
-            yield program, window
-        finally:
-            program.close()
+        # A wrapper such as strace has its own process id.
+        with xharness.running(self.display, [*prefix, self.executable, *arguments],
+                              env or self.session.env(), CAPTION, match_pid=not prefix) as started:
+            yield started
 
     def traced_run(self, actions, env=None, arguments=()):
         """A whole run under strace: start, `actions(window)`, close. The run

@@ -22,16 +22,11 @@ def make_screenshot(executable, picture_folder, output, model_name=DEFAULT_MODEL
     model = MODEL_BY_NAME[model_name]
     expected = xharness.load_picture(os.path.join(picture_folder, model.file_name))
     with xharness.Session() as session:
-        program = xharness.launch([executable], session.env())
-        try:
-            window = xharness.wait_for_window(session.display, CAPTION, program)
-            xharness.settle(window)
+        with xharness.running(session.display, [executable], session.env(), CAPTION) as (_, window):
             xharness.click(window, *model.button_rect.center())
             area = xharness.client_geometry(window)
             xharness.move_pointer(window, POINTER_REST[0] - area.left, POINTER_REST[1] - area.top)
             shot = xharness.settle(window)
-        finally:
-            program.close()
     fault = xharness.compare_region(shot, model.picture_rect, expected)
     if fault:
         raise xharness.HarnessError(f"after a click on {model_name} the window does not show "

@@ -29,6 +29,7 @@ Runs on Debian's /usr/bin/python3 with python3-xlib and python3-pil; needs
 Xvfb and xdotool, and dbus-daemon for the session bus.
 """
 
+import contextlib
 import os
 import select
 import shutil
@@ -603,6 +604,20 @@ def settle(window, rect=None, timeout=DEFAULT_TIMEOUT):
     picture has stopped changing; returns that picture."""
     ping(window, timeout)
     return wait_for_stable_image(window, rect, timeout=timeout)
+
+
+@contextlib.contextmanager
+def running(display, argv, env, title, match_pid=True):
+    """Starts a program, waits for its window titled `title` and for its first
+    paint, and yields (program, window); ends the program, if it still runs,
+    when the block is left."""
+    program = launch(argv, env)
+    try:
+        window = wait_for_window(display, title, program, match_pid=match_pid)
+        settle(window)
+        yield program, window
+    finally:
+        program.close()
 
 
 def request_close(window):

@@ -32,12 +32,9 @@ def window_icons(window):
 def check_window_identity(test, program, hicolor):
     """Starts program in its own X server and checks its window's icon and class."""
     with xharness.Session() as session:
-        process = xharness.launch([program], session.env())
-        try:
-            window = xharness.wait_for_window(session.display, WINDOW_CAPTION, process)
+        with xharness.running(session.display, [program], session.env(),
+                              WINDOW_CAPTION) as (process, window):
             check_window(test, window, process, hicolor)
-        finally:
-            process.close()
 
 
 def check_window(test, window, process, hicolor):

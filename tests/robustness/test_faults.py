@@ -82,10 +82,8 @@ class XServerDies(Form1Case):
     def run_until_server_dies(self, during_storm):
         session = xharness.Session().start()
         self.addCleanup(session.stop)
-        program = xharness.launch([self.executable], session.env())
-        self.addCleanup(program.close)
-        window = xharness.wait_for_window(session.display, CAPTION, program)
-        xharness.settle(window)
+        program, window = self.enterContext(
+            xharness.running(session.display, [self.executable], session.env(), CAPTION))
         storm = background_storm(session, window) if during_storm else None
         if storm:
             self.addCleanup(end_storm, storm)

@@ -182,9 +182,7 @@ class HostileStart(Form1Case):
         if argv0 is not None:
             # bash's exec -a gives the program any argv[0], the empty one included.
             argv = ["/bin/bash", "-c", 'exec -a "$0" "$@"', argv0, *argv]
-        program = xharness.launch(argv, env)
-        try:
-            window = xharness.wait_for_window(self.display, CAPTION, program)
+        with xharness.running(self.display, argv, env, CAPTION) as (program, window):
             shot = xharness.settle(window)
             xharness.request_close(window)
             status = program.wait(REFUSAL_LIMIT_SECONDS)
@@ -192,8 +190,6 @@ class HostileStart(Form1Case):
                                         f"{xharness.describe_status(status)}; it wrote "
                                         f"{program.stderr.strip()!r}")
             return shot
-        finally:
-            program.close()
 
     def assert_same_first_screen(self, name, env, argv=None, argv0=None):
         shot = self.first_screen(env, argv, argv0)
