@@ -2,7 +2,7 @@
 // ten embedded pictures.
 
 #include "embedded_pictures.h"
-#include "jpeg_decoder.h"
+#include "picture_decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>

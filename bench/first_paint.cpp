@@ -3,7 +3,7 @@
 // from the program itself.
 
 #include "form1.h"
-#include "jpeg_decoder.h"
+#include "picture_decoder.h"
 #include "quit_after_first_paint.h"
 
 #include <QApplication>

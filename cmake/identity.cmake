@@ -117,7 +117,7 @@ string(APPEND VARO_IDENTITY_JSON
     ",\"fileType\":\"${VARO_FILE_TYPE}\""
     ",\"fileFlags\":${VARO_FILE_FLAGS}}")
 
-configure_file("${VARO_SOURCE_DIR}/app/identity.h.in" "${VARO_IDENTITY_DIR}/identity.h" @ONLY)
+configure_file("${VARO_SOURCE_DIR}/window/identity.h.in" "${VARO_IDENTITY_DIR}/identity.h" @ONLY)
 
 # The note's payload as assembler bytes: no quoting survives three languages
 # (CMake, C++, assembler) as plainly as numbers do.
@@ -135,7 +135,7 @@ foreach(at RANGE 0 ${varo_last_digit} 2)
         string(APPEND VARO_IDENTITY_JSON_BYTES ",0x${varo_byte}")
     endif()
 endforeach()
-configure_file("${VARO_SOURCE_DIR}/app/package_note.cpp.in" "${VARO_IDENTITY_DIR}/package_note.cpp" @ONLY)
+configure_file("${VARO_SOURCE_DIR}/qt/package_note.cpp.in" "${VARO_IDENTITY_DIR}/package_note.cpp" @ONLY)
 
 configure_file("${VARO_SOURCE_DIR}/dist/win/version.rc.in" "${VARO_IDENTITY_DIR}/${VARO_EXECUTABLE_NAME}.rc" @ONLY)
 set(VARO_WINDOWS_RESOURCE_SCRIPT "${VARO_IDENTITY_DIR}/${VARO_EXECUTABLE_NAME}.rc")

@@ -5,7 +5,7 @@
 #include "embedded_pictures.h"
 #include "form1.h"
 #include "form_description.h"
-#include "jpeg_decoder.h"
+#include "picture_decoder.h"
 #include "qt_design.h"
 
 #include <QFile>

@@ -18,8 +18,8 @@
 #include "embedded_pictures.h"
 #include "form_description.h"
 #include "identity.h"
+#include "picture_decoder.h"
 #include "web_address.h"
-#include "wic_decoder.h"
 
 #include <windows.h>
 

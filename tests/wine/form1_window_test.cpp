@@ -5,7 +5,7 @@
 // a screen reader finds every element and hears of each picture shown.
 
 #include "accessible_text.h"
-#include "form1_window.h"
+#include "form1.h"
 #include "picture_faults.h"
 #include "web_address.h"
 

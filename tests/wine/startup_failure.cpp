@@ -1,8 +1,8 @@
 // The Windows program with Image3 cut short: start-up must stop with a
 // message box that names the picture, and exit with status 1.
 
+#include "application.h"
 #include "picture_faults.h"
-#include "startup.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "wic_decoder.h"
+#include "picture_decoder.h"
 
 #include <cstdio>
 #include <utility>

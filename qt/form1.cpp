@@ -1,8 +1,9 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "accessible_text.h"
-#include "jpeg_decoder.h"
 #include "model_selection.h"
+#include "picture_decoder.h"
 #include "picture_element.h"
 #include "picture_source.h"
 #include "qt_design.h"

@@ -7,7 +7,7 @@
 #include "accessibility.h"
 #include "embedded_pictures.h"
 #include "form_description.h"
-#include "wic_decoder.h"
+#include "picture_decoder.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "jpeg_decoder.h"
+#include "picture_decoder.h"
 
 #include <QtEndian>
 

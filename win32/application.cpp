@@ -1,6 +1,6 @@
-#include "startup.h"
+#include "application.h"
 
-#include "form1_window.h"
+#include "form1.h"
 #include "identity.h"
 
 #include <commctrl.h>

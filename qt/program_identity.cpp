@@ -18,7 +18,7 @@ QString fromAscii(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// One PNG per size, embedded by app/CMakeLists.txt from the installed icons.
+// One PNG per size, embedded by qt/CMakeLists.txt from the installed icons.
 QIcon windowIcon() {
     QIcon icon;
     for (const int size : identity::WindowIconSizes) {

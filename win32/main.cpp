@@ -1,8 +1,8 @@
 // The Windows program's entry. The command line is never read, so nothing
 // typed there can change what the window shows.
 
+#include "application.h"
 #include "embedded_pictures.h"
-#include "startup.h"
 
 #include <windows.h>
 

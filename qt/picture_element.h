@@ -22,7 +22,4 @@ private:
     QImage image_;
 };
 
-// Lets screen readers announce picture elements as graphics.
-void installPictureAccessibility();
-
 } // namespace varo

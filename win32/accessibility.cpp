@@ -1,8 +1,8 @@
 #include "accessibility.h"
 
 #include "accessible_text.h"
+#include "picture_decoder.h"
 #include "pixel_rect.h"
-#include "wic_decoder.h"
 
 #include <oleauto.h>
 

@@ -1,4 +1,4 @@
-#include "form1_window.h"
+#include "form1.h"
 
 #include "model_selection.h"
 #include "picture_source.h"

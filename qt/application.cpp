@@ -3,8 +3,8 @@
 #include "embedded_pictures.h"
 #include "form1.h"
 #include "identity.h"
-#include "jpeg_decoder.h"
 #include "page_advice.h"
+#include "picture_decoder.h"
 #include "program_identity.h"
 
 #include <QApplication>
