@@ -1,6 +1,8 @@
 """What the packaging tests share: the identity the program must carry, the
-paths the build hands over, running tools, and a private X server."""
+paths the build hands over, running tools, a clean copy of the source tree,
+and a private X server."""
 
+import fnmatch
 import os
 import shutil
 import subprocess
@@ -49,6 +51,44 @@ def run(command, what, **options):
         raise AssertionError(f"{what} failed (exit status {result.returncode}): {' '.join(command)}\n"
                              f"{result.stdout}{result.stderr}")
     return result.stdout
+
+
+def clean_copy(source, destination):
+    """Copies the source tree as a fresh checkout holds it: never what
+    .gitignore names (build folders, what dpkg-buildpackage leaves behind).
+    From a git work tree, the files git tracks or would (so also uncommitted
+    edits); from an unpacked release, every file .gitignore leaves. Symbolic
+    links stay links."""
+    if os.path.exists(os.path.join(source, ".git")):  # a worktree's .git is a file, a clone's a folder
+        output = run([tool("git", "git"), "-C", source, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                     "Listing the files of the source tree")
+        for path in filter(None, output.split("\0")):
+            origin = os.path.join(source, path)
+            if not os.path.lexists(origin):
+                continue  # deleted in the work tree, not yet in git
+            target = os.path.join(destination, path)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copy2(origin, target, follow_symlinks=False)
+        return
+    patterns = [".git"]
+    ignore_file = os.path.join(source, ".gitignore")
+    if os.path.exists(ignore_file):
+        with open(ignore_file, encoding="utf-8") as file:
+            patterns += [line.strip() for line in file if line.strip() and not line.startswith("#")]
+
+    def ignored(folder, names):
+        # The subset of .gitignore's syntax the file uses: "/x" from the top only, "x" anywhere.
+        relative = os.path.relpath(folder, source)
+        found = set()
+        for name in names:
+            path = os.path.normpath(os.path.join(relative, name))
+            for pattern in patterns:
+                if pattern.startswith("/") and fnmatch.fnmatchcase(path, pattern.strip("/")) or \
+                        not pattern.startswith("/") and fnmatch.fnmatchcase(name, pattern.rstrip("/")):
+                    found.add(name)
+        return found
+
+    shutil.copytree(source, destination, symlinks=True, ignore=ignored)
 
 
 def png_path(hicolor, size):
