@@ -91,6 +91,23 @@ def clean_copy(source, destination):
     shutil.copytree(source, destination, symlinks=True, ignore=ignored)
 
 
+# hardening-check's options. Debian 12's glibc start files (Scrt1.o, crti.o,
+# crtn.o) carry no x86 CET property, so the linker cannot mark any program
+# linked against them as protected, however its own code is compiled (the
+# program's objects are, with -fcf-protection): /usr/bin/ls fails the
+# control-flow check too. Every other check must pass.
+HARDENING_CHECK_OPTIONS = ["--nocfprotection"]
+
+
+def check_hardening(test, program):
+    """hardening-check (devscripts) must find program hardened; its report is printed."""
+    report = subprocess.run([tool("hardening-check", "devscripts"), *HARDENING_CHECK_OPTIONS, program],
+                            capture_output=True, text=True)
+    print(report.stdout, end="")
+    test.assertEqual(report.returncode, 0, f"hardening-check finds {program} not hardened:\n{report.stdout}"
+                                           f"{report.stderr}")
+
+
 def png_path(hicolor, size):
     return os.path.join(hicolor, f"{size}x{size}", "apps", f"{APP_ID}.png")
 

@@ -1,5 +1,5 @@
-"""The built Windows executable read back from the file: its version block,
-its icon group, its manifest and its imports.
+"""The built Windows executable read back from the file: its hardening flags,
+its version block, its icon group, its manifest and its imports.
 
     test_executable_file.py CONFIG"""
 
@@ -46,6 +46,16 @@ def main():
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not a 64-bit program")
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
           f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, not the GUI subsystem (a console would open)")
+
+    # Hardening: ASLR (a relocatable image at high-entropy addresses) and DEP.
+    characteristics = pe.OPTIONAL_HEADER.DllCharacteristics
+    for flag, meaning in (("DYNAMIC_BASE", "ASLR: the image may be loaded anywhere"),
+                          ("HIGH_ENTROPY_VA", "ASLR over the whole 64-bit address space"),
+                          ("NX_COMPAT", "DEP: no code runs from data pages")):
+        check(characteristics & pefile.DLL_CHARACTERISTICS[f"IMAGE_DLLCHARACTERISTICS_{flag}"],
+              f"the program lacks {flag} ({meaning})")
+    relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+    check(relocations.Size > 0, "the program has no base relocations, so Windows cannot move it (no ASLR)")
 
     # Imports.
     imports = sorted(entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT)
