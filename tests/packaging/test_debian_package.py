@@ -1,20 +1,43 @@
 #!/usr/bin/python3
-"""The Debian package CPack builds, examined without touching the system:
-unpacked into a temporary root, its control data read, its installation only
-simulated, and the unpacked program run in a private X server."""
+"""The Debian package as a Debian maintainer makes and checks it: built with
+debhelper (dpkg-buildpackage) from a clean copy of the source tree, judged by
+lintian, its installation simulated by apt, unpacked into a throw-away root
+whose program must be hardened and must open its window in a private X
+server. Nothing on the system is changed."""
 
 import glob
 import os
 import re
+import subprocess
 import tempfile
 import unittest
 
-from packaging_support import APP_ID, EXECUTABLE, EXPECTED_RECORD, ICON_SIZES, package_note, run, setting, tool
+from packaging_support import (APP_ID, EXECUTABLE, EXPECTED_RECORD, ICON_SIZES, check_hardening, clean_copy,
+                               package_note, run, setting, tool)
 from test_window_identity import check_window_identity
 
 # Libraries the program links against directly: dpkg-shlibdeps must have
 # found each, with the least version it needs.
 COMPUTED_DEPENDENCIES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libturbojpeg0"]
+
+# The package's own revision of the upstream version (debian/changelog).
+DEBIAN_REVISION = "1"
+
+# Compile jobs of the package build, which runs beside the rest of the suite.
+BUILD_JOBS = 4
+
+# Tags lintian may report below warning level (info, pedantic, experimental),
+# each with why it stays. Any other is a finding: fix it, or add it here with
+# its reason. (None is left at lintian 2.116.)
+ACCEPTED_MINOR_TAGS = {}
+
+
+def upstream_version(version):
+    """The version Debian names the release by: 1.0.0.0 -> 1.0, 1.2.3.0 -> 1.2.3."""
+    parts = version.split(".")
+    while len(parts) > 2 and parts[-1] == "0":
+        parts.pop()
+    return ".".join(parts)
 
 
 def control_fields(text):
@@ -26,38 +49,95 @@ def control_fields(text):
     return fields
 
 
+def dynamic_section(program):
+    return run([tool("readelf", "binutils"), "--dynamic", "--wide", program],
+               "Reading the dynamic section of " + program)
+
+
+def section_names(program):
+    output = run([tool("readelf", "binutils"), "--section-headers", "--wide", program],
+                 "Reading the sections of " + program)
+    return set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", output, re.MULTILINE))
+
+
+def build_id(program):
+    notes = run([tool("readelf", "binutils"), "--notes", "--wide", program], "Reading the notes of " + program)
+    match = re.search(r"Build ID: ([0-9a-f]+)", notes)
+    if not match:
+        raise AssertionError(f"{program} carries no GNU build id; readelf shows:\n{notes}")
+    return match.group(1)
+
+
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        for name, package in (("dpkg-buildpackage", "dpkg-dev"), ("dh", "debhelper"), ("lintian", "lintian"),
+                              ("hardening-check", "devscripts")):
+            tool(name, package)
         cls.work = tempfile.TemporaryDirectory(prefix="varo-deb-")
-        build = setting("VARO_BUILD_DIR")
-        output = os.path.join(cls.work.name, "packages")
-        tool("dpkg-shlibdeps", "dpkg-dev")
-        run([setting("CPACK_COMMAND"), "--config", os.path.join(build, "CPackConfig.cmake"), "-G", "DEB",
-             "-B", output], "Building the Debian package with CPack")
-        packages = glob.glob(os.path.join(output, "*.deb"))
-        if len(packages) != 1:
-            raise AssertionError(f"CPack should have made one .deb in {output}, found: {packages}")
-        cls.package = packages[0]
+        source = os.path.join(cls.work.name, EXECUTABLE)
+        clean_copy(setting("VARO_SOURCE_DIR"), source)
+        environment = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={BUILD_JOBS}")
+        # The build log is long; only a failure shows it.
+        run([tool("dpkg-buildpackage", "dpkg-dev"), "-us", "-uc", "-b"],
+            "Building the Debian package with dpkg-buildpackage", cwd=source, env=environment)
+        cls.packages = sorted(glob.glob(os.path.join(cls.work.name, "*.deb")))
+        names = [os.path.basename(path) for path in cls.packages]
+        architecture = run([tool("dpkg", "dpkg"), "--print-architecture"], "Asking dpkg the architecture").strip()
+        cls.architecture = architecture
+        cls.version = f"{upstream_version(EXPECTED_RECORD['version'])}-{DEBIAN_REVISION}"
+        expected = [f"{EXECUTABLE}-dbgsym_{cls.version}_{architecture}.deb",
+                    f"{EXECUTABLE}_{cls.version}_{architecture}.deb"]
+        if names != expected:
+            raise AssertionError(f"dpkg-buildpackage should have made {expected}, made {names}")
+        cls.debug_package, cls.package = cls.packages
         cls.root = os.path.join(cls.work.name, "root")
         dpkg_deb = tool("dpkg-deb", "dpkg")
         run([dpkg_deb, "-x", cls.package, cls.root], "Unpacking the package")
+        run([dpkg_deb, "-x", cls.debug_package, cls.root], "Unpacking the debug symbols package")
         cls.control = control_fields(run([dpkg_deb, "--info", cls.package], "Reading the control data"))
         cls.contents = run([dpkg_deb, "--contents", cls.package], "Listing the package")
+        cls.program = os.path.join(cls.root, "usr", "bin", EXECUTABLE)
 
     @classmethod
     def tearDownClass(cls):
         cls.work.cleanup()
 
+    def test_lintian_finds_no_error_or_warning(self):
+        # Overridden tags are left out: lintian 2.116 would count them as failures when shown.
+        result = subprocess.run([tool("lintian", "lintian"), "--fail-on", "error,warning", "--display-info",
+                                 "--pedantic", "--display-experimental", *self.packages],
+                                capture_output=True, text=True)
+        print(result.stdout, end="")
+        self.assertEqual(result.returncode, 0, f"lintian reports errors or warnings:\n{result.stdout}{result.stderr}")
+        minor = {}
+        for line in result.stdout.splitlines():
+            match = re.match(r"^([IPX]): \S+: (\S+)", line)
+            if match:
+                minor.setdefault(match.group(2), line)
+        unexplained = {tag: line for tag, line in minor.items() if tag not in ACCEPTED_MINOR_TAGS}
+        self.assertEqual(unexplained, {}, "lintian tags below warning level that nobody has looked at: fix them, "
+                                          "or list them in ACCEPTED_MINOR_TAGS with why they stay")
+
+    def test_every_lintian_override_gives_its_reason(self):
+        for path in glob.glob(os.path.join(setting("VARO_SOURCE_DIR"), "debian", "*lintian-overrides")):
+            with open(path, encoding="utf-8") as file:
+                lines = file.read().splitlines()
+            for number, line in enumerate(lines):
+                if line.strip() and not line.startswith("#"):
+                    with self.subTest(override=line):
+                        self.assertTrue(number > 0 and lines[number - 1].startswith("#"),
+                                        f"{os.path.basename(path)}:{number + 1} overrides a tag without a "
+                                        "comment above it saying why")
+
     def test_control_data(self):
-        architecture = run([tool("dpkg", "dpkg"), "--print-architecture"], "Asking dpkg the architecture").strip()
         rows = [
             ("Package", EXECUTABLE),
-            ("Version", EXPECTED_RECORD["version"]),
-            ("Architecture", architecture),
+            ("Version", self.version),
+            ("Architecture", self.architecture),
             ("Section", "utils"),
             ("Priority", "optional"),
-            ("Homepage", "https://testmode.example.com"),
+            ("Homepage", setting("VARO_HOMEPAGE")),
         ]
         for field, value in rows:
             with self.subTest(field=field):
@@ -85,10 +165,13 @@ class DebianPackage(unittest.TestCase):
                 elif not mode.startswith("d"):
                     self.assertEqual(mode, "-rw-r--r--")
 
-    def test_package_holds_the_desktop_files_and_icons(self):
+    def test_package_holds_the_program_its_desktop_files_and_records(self):
         expected = [f"usr/bin/{EXECUTABLE}", f"usr/share/applications/{APP_ID}.desktop",
                     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
-                    f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"] + [
+                    f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+                    f"usr/share/man/man1/{EXECUTABLE}.1.gz",
+                    f"usr/share/doc/{EXECUTABLE}/copyright",
+                    f"usr/share/doc/{EXECUTABLE}/changelog.Debian.gz"] + [
                     f"usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES]
         for path in expected:
             with self.subTest(path=path):
@@ -101,14 +184,30 @@ class DebianPackage(unittest.TestCase):
         self.assertTrue(re.search(rf"^Inst {re.escape(EXECUTABLE)} ", output, re.MULTILINE)
                         or "is already the newest version" in output, output)
 
+    def test_installed_program_is_hardened(self):
+        check_hardening(self, self.program)
+
+    def test_installed_program_is_stripped_without_a_run_path(self):
+        sections = section_names(self.program)
+        for section in (".symtab", ".comment", ".debug_info"):
+            with self.subTest(section=section):
+                self.assertNotIn(section, sections, f"the packaged program still has a {section} section")
+        dynamic = dynamic_section(self.program)
+        self.assertNotRegex(dynamic, r"\((RPATH|RUNPATH)\)", "the packaged program sets its own library search path")
+
+    def test_debug_symbols_package_matches_the_program(self):
+        identifier = build_id(self.program)
+        debug_file = os.path.join(self.root, "usr", "lib", "debug", ".build-id", identifier[:2],
+                                  identifier[2:] + ".debug")
+        self.assertTrue(os.path.isfile(debug_file), f"the -dbgsym package has no {debug_file}")
+        self.assertIn(".debug_info", section_names(debug_file))
+
     def test_packaged_program_keeps_its_identity_note(self):
         # The package's program is stripped; the note must survive.
-        self.assertEqual(package_note(os.path.join(self.root, "usr", "bin", EXECUTABLE)).get("internalName"),
-                         EXPECTED_RECORD["internalName"])
+        self.assertEqual(package_note(self.program).get("internalName"), EXPECTED_RECORD["internalName"])
 
     def test_unpacked_program_opens_its_window(self):
-        check_window_identity(self, os.path.join(self.root, "usr", "bin", EXECUTABLE),
-                              os.path.join(self.root, "usr", "share", "icons", "hicolor"))
+        check_window_identity(self, self.program, os.path.join(self.root, "usr", "share", "icons", "hicolor"))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-"""What `cmake --install` lays out under a prefix, and whether the desktop
-entry and AppStream metainfo pass their validators there."""
+"""What `cmake --install` lays out under a prefix, whether the desktop entry
+and AppStream metainfo pass their validators there, and whether the manual
+page renders without a warning."""
 
 import configparser
 import os
+import re
 import stat
+import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -48,6 +51,7 @@ class InstallLayout(unittest.TestCase):
             f"share/applications/{APP_ID}.desktop",
             f"share/metainfo/{APP_ID}.metainfo.xml",
             f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+            f"share/man/man1/{EXECUTABLE}.1",
         } | {f"share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in ICON_SIZES}
         installed = {os.path.relpath(os.path.join(folder, name), self.prefix.name)
                      for folder, _, names in os.walk(self.prefix.name) for name in names}
@@ -89,6 +93,7 @@ class InstallLayout(unittest.TestCase):
             ("binary", root.findtext("provides/binary"), EXECUTABLE),
             ("release", root.find("releases/release").get("version"), EXPECTED_RECORD["version"]),
             ("content rating", root.find("content_rating").get("type"), "oars-1.1"),
+            ("project licence", root.findtext("project_license"), "MIT AND CC0-1.0"),
         ]
         for name, actual, expected in rows:
             with self.subTest(name):
@@ -96,6 +101,25 @@ class InstallLayout(unittest.TestCase):
         screenshot = root.findtext("screenshots/screenshot[@type='default']/image")
         self.assertTrue(screenshot and screenshot.startswith("https://"), f"screenshot reference: {screenshot}")
         self.assertRegex(root.find("releases/release").get("date"), r"^\d{4}-\d{2}-\d{2}$")
+
+    def test_manual_page_renders_without_warnings(self):
+        page = self.path("share", "man", "man1", f"{EXECUTABLE}.1")
+        environment = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+        environment.pop("MANPAGER", None)
+        environment.pop("PAGER", None)
+        # --warnings: groff's warnings (-ww), which man otherwise hides.
+        result = subprocess.run([tool("man", "man-db"), "--warnings", "--local-file", page],
+                                capture_output=True, text=True, env=environment)
+        self.assertEqual((result.returncode, result.stderr), (0, ""), f"man -l {page} complains")
+        text = result.stdout
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "FILES"):
+            with self.subTest(section=section):
+                self.assertRegex(text, rf"(?m)^{section}$")
+        with self.subTest("whatis entry"):
+            self.assertRegex(text, rf"(?m)^\s+{EXECUTABLE} - \S")
+        with self.subTest("version and date"):
+            version = re.escape(EXPECTED_RECORD["fileVersion"])
+            self.assertRegex(text, rf"(?m)^{TITLE} {version} +\d{{4}}-\d{{2}}-\d{{2}}")
 
 
 if __name__ == "__main__":
