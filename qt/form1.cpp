@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "accessible_text.h"
+#include "address_label.h"
 #include "model_selection.h"
 #include "picture_decoder.h"
 #include "picture_element.h"
@@ -9,8 +10,10 @@
 #include "qt_design.h"
 
 #include <QFontInfo>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace varo {
 
@@ -27,16 +30,6 @@ QFont labelFont(const QString& buttonFace) {
     QFont font = toQFont(Label1.font);
     font.setFamilies({buttonFace});
     return font;
-}
-
-QPalette::ColorRole toRole(SystemColour colour) {
-    switch (colour) {
-    case SystemColour::ButtonText:
-        return QPalette::ButtonText;
-    case SystemColour::HighlightedText:
-        return QPalette::HighlightedText;
-    }
-    return QPalette::NoRole;
 }
 
 } // namespace
@@ -83,18 +76,11 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
         images_[pictureIndex] = picture;
     };
     auto addLabel = [&] {
-        label1_ = new QLabel(this);
+        label1_ = new AddressLabel(this);
         label1_->setObjectName(toQString(Label1.name));
-        label1_->setTextFormat(Qt::PlainText);
         label1_->setText(toQString(labelText(webAddress)));
         label1_->setGeometry(toQRect(Label1.rect));
         label1_->setFont(labelFont(QFontInfo(buttonFont).family()));
-        label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label1_->setWordWrap(false);
-        label1_->setFocusPolicy(Qt::NoFocus);
-        label1_->setAutoFillBackground(true);
-        label1_->setBackgroundRole(toRole(Label1.background));
-        label1_->setForegroundRole(toRole(Label1.text));
     };
     for (const int element : StackingOrder) {
         if (element == LabelElement)
@@ -108,6 +94,17 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
 
 void Form1::load() {
     applyLoad([this](int index, bool visible) { images_[index]->setVisible(visible); });
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // A button that is not auto-default passes Return and Enter on to here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto focused = std::ranges::find(commands_, focusWidget());
+    if (enter && focused != commands_.end()) {
+        (*focused)->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form1::select(int modelIndex) {

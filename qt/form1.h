@@ -1,5 +1,6 @@
 #pragma once
 
+#include "address_label.h"
 #include "embedded_pictures.h"
 #include "form_description.h"
 #include "web_address.h"
@@ -9,7 +10,6 @@
 #include <array>
 #include <span>
 
-class QLabel;
 class QPushButton;
 
 namespace varo {
@@ -31,14 +31,19 @@ public:
 
     QPushButton* command(int modelIndex) const { return commands_.at(modelIndex); }
     PictureElement* image(int pictureIndex) const { return images_.at(pictureIndex); }
-    QLabel* label1() const { return label1_; }
+    AddressLabel* label1() const { return label1_; }
+
+protected:
+    // Return and keypad Enter press the focused model button, as on any
+    // desktop; no button is a dialog default, so none is drawn as one.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void select(int modelIndex);
 
     std::array<QPushButton*, design::ModelCount> commands_{};
     std::array<PictureElement*, design::PictureCount> images_{};
-    QLabel* label1_ = nullptr;
+    AddressLabel* label1_ = nullptr;
 };
 
 } // namespace varo

@@ -160,7 +160,11 @@ inline constexpr LabelDescription Label1{
 
 // What Label1 shows: one space, then the web address.
 inline std::string labelText(std::string_view webAddress) {
-    return " " + std::string(webAddress);
+    // Appended, not " " + std::string(...): GCC 12 warns falsely (-Wrestrict)
+    // on that form for a constant address as short as the default.
+    std::string text(1, ' ');
+    text.append(webAddress);
+    return text;
 }
 
 // Every picture element, model pictures first, in the order they are created.

@@ -30,6 +30,12 @@ Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
+// Fully covered pixels of the label's text, far fewer than its 16 px bold
+// letters give, far more than none.
+constexpr int MinimumTextPixels = 50;
+// Pixels the text keeps clear of Image9.
+constexpr int AddressSpare = 3;
+
 QList<int> visibleModels(const Form1& form) {
     QList<int> visible;
     for (int index = 0; index < ModelCount; ++index)
@@ -129,6 +135,41 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form_->command(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), form_->command(ModelCount - 1));
+    }
+
+    void keyActivatesTheFocusedButton_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("Space on 1200")
+            << 0 << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::NoModifier) << 0;
+        QTest::newRow("Return on 1200")
+            << 0 << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::NoModifier) << 0;
+        QTest::newRow("keypad Enter on 1200")
+            << 0 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0;
+        QTest::newRow("Tab to 6300, Return")
+            << 5 << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::NoModifier) << 5;
+        QTest::newRow("Tab to E65, keypad Enter")
+            << 7 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 7;
+        QTest::newRow("Escape shows nothing")
+            << 0 << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::NoModifier) << -1;
+    }
+
+    void keyActivatesTheFocusedButton() {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, shown);
+        for (int tab = 0; tab < tabs; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form_->command(tabs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QCOMPARE(visibleModels(*form_), shown < 0 ? QList<int>{} : QList<int>{shown});
+        QCOMPARE(QApplication::focusWidget(), form_->command(tabs));
+        // No button is a dialog default, nor drawn as one.
+        for (int index = 0; index < ModelCount; ++index)
+            QVERIFY(!form_->command(index)->isDefault() && !form_->command(index)->autoDefault());
     }
 
     void clickOffTheButtonsChangesNothing_data() {
@@ -259,28 +300,85 @@ private slots:
         QVERIFY(literalWidth > inkWidth(plain) + 10);
     }
 
-    void labelColoursFollowThePalette() {
-        QLabel* label = form_->label1();
-        auto colours = [label] {
-            const QImage image = label->grab().toImage();
-            return QSet<QRgb>{image.pixel(1, 1),
-                              image.pixel(image.width() - 2, image.height() - 2)};
-        };
-        QCOMPARE(colours(), QSet<QRgb>{QPalette().color(QPalette::ButtonText).rgb()});
+    void labelIsReadableUnderEveryScheme_data() {
+        // The scheme's button-text and highlighted-text colours, and what
+        // the label must paint: its background, then its text.
+        QTest::addColumn<QColor>("buttonText");
+        QTest::addColumn<QColor>("highlightedText");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("text");
+        const QColor black(0, 0, 0);
+        const QColor white(255, 255, 255);
+        QTest::newRow("standard: white on black") << black << white << black << white;
+        QTest::newRow("Adwaita:dark, both #F0F0F0: white on black")
+            << QColor(0xF0F0F0) << QColor(0xF0F0F0) << black << white;
+        QTest::newRow("qt6ct darker, #FFFFFF and #F9F9F9: white on black")
+            << QColor(0xFFFFFF) << QColor(0xF9F9F9) << black << white;
+        QTest::newRow("qt6ct airy, both #0A0A0A: white on black")
+            << QColor(0x0A0A0A) << QColor(0x0A0A0A) << black << white;
+        QTest::newRow("high contrast black: kept, black on white")
+            << white << black << white << black;
+        QTest::newRow("high contrast white: kept") << black << white << black << white;
+        QTest::newRow("a contrasting pair: kept, gold on navy")
+            << QColor(0, 0, 128) << QColor(255, 215, 0) << QColor(0, 0, 128) << QColor(255, 215, 0);
+        QTest::newRow("a low-contrast pair: white on black")
+            << QColor(0x777777) << QColor(0x999999) << black << white;
+    }
 
+    void labelIsReadableUnderEveryScheme() {
+        QFETCH(QColor, buttonText);
+        QFETCH(QColor, highlightedText);
+        QFETCH(QColor, background);
+        QFETCH(QColor, text);
+        // The scheme changes while the window is on screen.
         QPalette scheme = QApplication::palette();
-        scheme.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-        scheme.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+        scheme.setColor(QPalette::ButtonText, buttonText);
+        scheme.setColor(QPalette::HighlightedText, highlightedText);
         QApplication::setPalette(scheme);
         QCoreApplication::processEvents();
-        const QImage image = label->grab().toImage();
-        QCOMPARE(image.pixel(1, 1), QColor(0, 0, 128).rgb());
-        bool textInNewColour = false;
-        for (int y = 0; y < image.height() && !textInNewColour; ++y)
-            for (int x = 0; x < image.width() && !textInNewColour; ++x)
-                textInNewColour = image.pixel(x, y) == QColor(255, 255, 0).rgb();
-        QVERIFY(textInNewColour);
+        const QImage image = form_->grab(form_->label1()->geometry()).toImage();
         QApplication::setPalette(QPalette());
+        QCOMPARE(QColor(image.pixel(1, 1)), background);
+        QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), background);
+        int textPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                textPixels += QColor(image.pixel(x, y)) == text;
+        QVERIFY2(textPixels >= MinimumTextPixels,
+                 qPrintable(QStringLiteral("only %1 pixels in the text colour").arg(textPixels)));
+    }
+
+    void labelFollowsASchemeChangeBackAndForth() {
+        auto backgroundNow = [this] {
+            return QColor(form_->grab(form_->label1()->geometry()).toImage().pixel(1, 1));
+        };
+        QCOMPARE(backgroundNow(), QColor(0, 0, 0));
+        QPalette scheme = QApplication::palette();
+        scheme.setColor(QPalette::ButtonText, QColor(255, 255, 255));
+        scheme.setColor(QPalette::HighlightedText, QColor(0, 0, 0));
+        QApplication::setPalette(scheme);
+        QCoreApplication::processEvents();
+        QCOMPARE(backgroundNow(), QColor(255, 255, 255));
+        QApplication::setPalette(QPalette());
+        QCoreApplication::processEvents();
+        QCOMPARE(backgroundNow(), QColor(0, 0, 0));
+    }
+
+    void defaultAddressEndsLeftOfImage9() {
+        // Image9 covers the label from x = 176 on: the text must end before it.
+        const int image9Left = toQRect(Image9.rect).left();
+        const QImage image = form_->grab(form_->label1()->geometry()).toImage();
+        const QRgb background = image.pixel(0, 0);
+        int lastInk = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image9Left; ++x)
+                if (image.pixel(x, y) != background)
+                    lastInk = std::max(lastInk, x);
+        QVERIFY2(lastInk > 0, "the label shows no text");
+        QVERIFY2(lastInk < image9Left - AddressSpare,
+                 qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
+                                .arg(lastInk)
+                                .arg(image9Left)));
     }
 
     void screenReadersLearnModelAndMarking_data() { addModelRows("index"); }
