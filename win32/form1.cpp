@@ -1,9 +1,12 @@
 #include "form1.h"
 
+#include "label_colours.h"
 #include "model_selection.h"
 #include "picture_source.h"
 #include "pixel_rect.h"
 #include "web_address.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <system_error>
@@ -19,7 +22,8 @@ static_assert(static_cast<int>(SystemColour::ButtonText) == COLOR_BTNTEXT);
 static_assert(static_cast<int>(SystemColour::HighlightedText) == COLOR_HIGHLIGHTTEXT);
 
 // Clear of IDOK and IDCANCEL (1 and 2), which the dialog keyboard interface
-// sends for Enter and Esc: neither key may click a model button.
+// sends for Enter and Esc when no button is the default: Esc clicks nothing,
+// and Enter clicks the focused model button (see DM_GETDEFID).
 enum { FirstCommandId = 101 };
 
 // Sizable, like a default form; the layout stays put whatever the size.
@@ -33,24 +37,37 @@ enum { IconGroupId = 1 };
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-int windowDpi() {
-    // For a process that declares itself dpi-unaware this is 96 on every
-    // monitor; Windows then scales the whole window uniformly.
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-HFONT createFont(const FontDescription& font, int dpi) {
+// At the layout's 96 dpi, whatever the system's setting: the buttons and the
+// label keep their pixel sizes, so their text must too. Windows scales the
+// whole window of a dpi-unaware program; where it does not (Wine), the window
+// stays consistent at 96 dpi instead of clipping larger text.
+HFONT createFont(const FontDescription& font) {
     const std::wstring face = widen(font.face);
-    HFONT handle = CreateFontW(
-        -MulDiv(font.points, dpi, PointsPerInch), 0, 0, 0, font.weight, font.italic, font.underline,
-        font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+    HFONT handle =
+        CreateFontW(-font.pixelSize(), 0, 0, 0, font.weight, font.italic, font.underline,
+                    font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
     if (!handle)
         throwLastError("cannot create the font");
     return handle;
+}
+
+// The dialog keyboard interface turns a push button that the focus reaches
+// by Tab into the default button (BS_DEFPUSHBUTTON, drawn with a heavy
+// border). A model button is never a default: it stays a plain push button,
+// and Enter still presses the focused one (DM_GETDEFID below).
+LRESULT CALLBACK plainPushButton(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR id, DWORD_PTR) {
+    if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(button, &plainPushButton, id);
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
+Rgb systemColour(SystemColour colour) {
+    const COLORREF value = GetSysColor(static_cast<int>(colour));
+    return {GetRValue(value), GetGValue(value), GetBValue(value)};
 }
 
 const wchar_t* className() {
@@ -90,9 +107,8 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     if (!window_)
         throwLastError("cannot create the window");
 
-    const int dpi = windowDpi();
-    buttonFont_ = createFont(ModelButtons.font, dpi);
-    labelFont_ = createFont(Label1.font, dpi);
+    buttonFont_ = createFont(ModelButtons.font);
+    labelFont_ = createFont(Label1.font);
     createButtons(instance);
     focusToRestore_ = commands_[0];
     accessibility_ =
@@ -124,6 +140,7 @@ void Form1Window::createButtons(HINSTANCE instance) {
         if (!button)
             throwLastError("cannot create a model button");
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_), FALSE);
+        SetWindowSubclass(button, &plainPushButton, 0, 0);
         commands_[index] = button;
     }
 }
@@ -176,6 +193,15 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    }
+    case DM_GETDEFID: {
+        // Asked by the dialog keyboard interface when Enter is pressed: the
+        // focused model button is the one Enter clicks. No button carries
+        // BS_DEFPUSHBUTTON, so none is drawn as a default.
+        const auto focused = std::ranges::find(commands_, GetFocus());
+        if (focused == commands_.end())
+            return 0;
+        return MAKELRESULT(FirstCommandId + (focused - commands_.begin()), DC_HASDEFID);
     }
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel; erasing first would flicker
@@ -286,8 +312,10 @@ void Form1Window::paintPicture(HDC dc, HDC source, int index, const RECT& area) 
 void Form1Window::paintLabel(HDC dc) const {
     const RECT place = toRect(Label1.rect.pixels());
     HGDIOBJ previousFont = SelectObject(dc, labelFont_);
-    SetBkColor(dc, GetSysColor(static_cast<int>(Label1.background)));
-    SetTextColor(dc, GetSysColor(static_cast<int>(Label1.text)));
+    const ColourPair colours =
+        readableLabelColours({systemColour(Label1.background), systemColour(Label1.text)});
+    SetBkColor(dc, RGB(colours.background.red, colours.background.green, colours.background.blue));
+    SetTextColor(dc, RGB(colours.text.red, colours.text.green, colours.text.blue));
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     ExtTextOutW(dc, place.left, place.top, ETO_OPAQUE | ETO_CLIPPED, &place, labelText_.c_str(),
                 static_cast<UINT>(labelText_.size()), nullptr);

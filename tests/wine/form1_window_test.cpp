@@ -1,7 +1,8 @@
 // Runs under Wine: the parts of the Win32 front end that only its own
 // process can see. Start-up refuses a faulty picture with a message naming
-// it, before any window exists; the buttons carry the designed font; a
-// change of the desktop's colour scheme repaints the label in the new colours;
+// it, before any window exists; the buttons carry the designed font at the
+// layout's 96 dpi; a change of the desktop's colour scheme repaints the label
+// in the new colours, or white on black where they cannot be read;
 // a screen reader finds every element and hears of each picture shown.
 
 #include "accessible_text.h"
@@ -66,11 +67,15 @@ void startupFailures() {
                          "picture for Image5 is missing");
 }
 
-void buttonFont() {
+// Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
+// system's dpi: the buttons and the label keep their pixel sizes, so their
+// text must keep its size too.
+void fontsAtTheLayoutsDpi() {
     varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
+    std::printf("INFO the system is at %d dpi\n", dpi);
     const auto& font = varo::design::ModelButtons.font;
     int index = 0;
     for (HWND child = GetWindow(form.handle(), GW_CHILD); child;
@@ -83,7 +88,7 @@ void buttonFont() {
             continue;
         }
         const std::string face = varo::win32::narrow(chosen.lfFaceName);
-        const int height = -MulDiv(font.points, dpi, varo::PointsPerInch);
+        const int height = -font.pixelSize();
         expect(face == font.face && chosen.lfHeight == height && chosen.lfWeight == font.weight &&
                    bool(chosen.lfItalic) == font.italic &&
                    bool(chosen.lfUnderline) == font.underline &&
@@ -92,7 +97,8 @@ void buttonFont() {
                "got \"" + face + "\" height " + std::to_string(chosen.lfHeight) + " weight " +
                    std::to_string(chosen.lfWeight) + " italic " + std::to_string(chosen.lfItalic) +
                    " charset " + std::to_string(chosen.lfCharSet) + "; expected height " +
-                   std::to_string(height) + " at " + std::to_string(dpi) + " dpi");
+                   std::to_string(height) + " (16 px at the layout's 96 dpi) with the system at " +
+                   std::to_string(dpi) + " dpi");
     }
     // Which face the font mapper actually draws with, where the design's is missing.
     HDC dc = GetDC(form.handle());
@@ -117,7 +123,15 @@ void pumpMessages() {
     }
 }
 
-COLORREF labelBackgroundAsPainted(HWND window) {
+// The label as the window paints it (WM_PRINTCLIENT): its background (its
+// first pixel; the text starts with a space) and how many of its own pixels,
+// left of Image9, are in `text`.
+struct PaintedLabel {
+    COLORREF background;
+    int textPixels;
+};
+
+PaintedLabel labelAsPainted(HWND window, COLORREF text) {
     RECT client;
     GetClientRect(window, &client);
     BITMAPINFO info{};
@@ -129,16 +143,56 @@ COLORREF labelBackgroundAsPainted(HWND window) {
     HGDIOBJ previous = SelectObject(dc, bitmap);
     SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     GdiFlush();
-    // The label's first pixel: its text starts with a space, so this is background.
+    const auto colourAt = [&](int x, int y) {
+        const std::uint32_t bgrx = static_cast<const std::uint32_t*>(bits)[y * client.right + x];
+        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
+    };
     const varo::PixelRect label = varo::design::Label1.rect.pixels();
-    const auto* row = static_cast<const std::uint32_t*>(bits) + label.top * client.right;
-    const std::uint32_t bgrx = row[label.left];
+    PaintedLabel painted{colourAt(label.left, label.top), 0};
+    for (int y = label.top; y < label.bottom(); ++y)
+        for (int x = label.left; x < varo::design::Image9.rect.pixels().left; ++x)
+            painted.textPixels += colourAt(x, y) == text;
     SelectObject(dc, previous);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
+    return painted;
 }
 
+std::string hex(COLORREF colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                  GetBValue(colour));
+    return text;
+}
+
+struct SchemeCase {
+    const char* name;
+    COLORREF buttonText;      // system colour 18
+    COLORREF highlightedText; // system colour 14
+    COLORREF background;      // what the label must paint
+    COLORREF text;
+};
+
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF White = RGB(0xFF, 0xFF, 0xFF);
+
+// Fully covered pixels of the label's 16 px bold text: far fewer than it has.
+enum { MinimumTextPixels = 50 };
+
+const SchemeCase SchemeCases[] = {
+    {"standard", Black, White, Black, White},
+    {"dark, both F0F0F0", RGB(0xF0, 0xF0, 0xF0), RGB(0xF0, 0xF0, 0xF0), Black, White},
+    {"dark, FFFFFF and F9F9F9", White, RGB(0xF9, 0xF9, 0xF9), Black, White},
+    {"dark, both 0A0A0A", RGB(0x0A, 0x0A, 0x0A), RGB(0x0A, 0x0A, 0x0A), Black, White},
+    {"high contrast black", White, Black, White, Black},
+    {"gold on dark blue", RGB(0x1F, 0x3A, 0x93), RGB(0xFF, 0xD7, 0x00), RGB(0x1F, 0x3A, 0x93),
+     RGB(0xFF, 0xD7, 0x00)},
+    {"standard again", Black, White, Black, White},
+};
+
+// Each scheme is set while the window is on screen: the label is marked for
+// repainting and painted in the scheme's colours where they can be read,
+// else white on black.
 void labelFollowsColourScheme() {
     varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     form.load();
@@ -149,25 +203,30 @@ void labelFollowsColourScheme() {
     INT indices[] = {static_cast<INT>(varo::design::Label1.background),
                      static_cast<INT>(varo::design::Label1.text)};
     const COLORREF original[] = {GetSysColor(indices[0]), GetSysColor(indices[1])};
-    const COLORREF scheme[] = {RGB(0x1F, 0x3A, 0x93), RGB(0xFF, 0xD7, 0x00)};
-    SetSysColors(2, indices, scheme);
-    // Wine repaints every window inside SetSysColors; what this window does
-    // of its own accord on the message is seen with the message alone.
-    pumpMessages();
-    ValidateRect(form.handle(), nullptr);
-    SendMessageW(form.handle(), WM_SYSCOLORCHANGE, 0, 0);
+    for (const SchemeCase& scheme : SchemeCases) {
+        const COLORREF colours[] = {scheme.buttonText, scheme.highlightedText};
+        SetSysColors(2, indices, colours);
+        // Wine repaints every window inside SetSysColors; what this window does
+        // of its own accord on the message is seen with the message alone.
+        pumpMessages();
+        ValidateRect(form.handle(), nullptr);
+        SendMessageW(form.handle(), WM_SYSCOLORCHANGE, 0, 0);
 
-    RECT update{};
-    const bool pending = GetUpdateRect(form.handle(), &update, FALSE);
-    RECT label = {};
-    const varo::PixelRect place = varo::design::Label1.rect.pixels();
-    const RECT expected{place.left, place.top, place.right(), place.bottom()};
-    UnionRect(&label, &update, &expected);
-    expect(pending && EqualRect(&label, &update), "a change of colour scheme repaints Label1",
-           "after WM_SYSCOLORCHANGE the label's rectangle is not marked for repainting");
-    const COLORREF painted = labelBackgroundAsPainted(form.handle());
-    expect(painted == scheme[0], "Label1 is painted in the scheme's button-text colour",
-           "painted " + std::to_string(painted) + ", scheme has " + std::to_string(scheme[0]));
+        RECT update{};
+        const bool pending = GetUpdateRect(form.handle(), &update, FALSE);
+        RECT label = {};
+        const varo::PixelRect place = varo::design::Label1.rect.pixels();
+        const RECT expected{place.left, place.top, place.right(), place.bottom()};
+        UnionRect(&label, &update, &expected);
+        const std::string name = std::string("scheme ") + scheme.name + ": ";
+        expect(pending && EqualRect(&label, &update), name + "Label1 is marked for repainting",
+               "after WM_SYSCOLORCHANGE the label's rectangle is not marked for repainting");
+        const PaintedLabel painted = labelAsPainted(form.handle(), scheme.text);
+        expect(painted.background == scheme.background && painted.textPixels >= MinimumTextPixels,
+               name + "Label1 painted " + hex(scheme.text) + " on " + hex(scheme.background),
+               "background " + hex(painted.background) + ", " + std::to_string(painted.textPixels) +
+                   " pixels in the text colour");
+    }
     SetSysColors(2, indices, original);
 }
 
@@ -631,7 +690,7 @@ int main() {
         return 1;
     }
     startupFailures();
-    buttonFont();
+    fontsAtTheLayoutsDpi();
     labelFollowsColourScheme();
     accessibleElements();
     accessibleButtons();

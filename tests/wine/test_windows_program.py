@@ -33,6 +33,8 @@ CHANNEL_DIFFERENCE_FOR_SHARE = 24
 # The label's strip: its own colour fills most of it, its text a little.
 LABEL_BACKGROUND_SHARE = 0.5
 LABEL_TEXT_SHARE = 0.02
+# Pixels the label's text keeps clear of Image9, which covers its last column.
+LABEL_TEXT_SPARE = 3
 
 EXIT_WAIT = 15
 
@@ -188,12 +190,16 @@ def check_only_model_shown(failures, program, shot, shown, step):
                                    f"pixels of its place differ from the background")
 
 
-def check_decorations(failures, program, window, shot):
+def check_decorations(failures, program, window, shot, expected=None):
+    """expected: the label's (background, text) colours as hex, where they
+    are not the desktop's own pair."""
     for name in ("Image9", "Image10"):
         check_picture_shown(failures, program, shot, name)
     label = program.layout["label"]
     # The desktop's colours, as read when the window came up; nothing changes them while it runs.
-    colours = window.facts["sysColours"]
+    colours = dict(window.facts["sysColours"])
+    if expected:
+        colours[str(label["background"])], colours[str(label["text"])] = expected
     background = tuple(bytes.fromhex(colours[str(label["background"])]))
     text = tuple(bytes.fromhex(colours[str(label["text"])]))
     # The label's own pixels: its rectangle less what Image9 covers.
@@ -211,6 +217,15 @@ def check_decorations(failures, program, window, shot):
     failures.check(text_share >= LABEL_TEXT_SHARE,
                    f"Label1 shows no text in system colour {label['text']} "
                    f"(#{colours[str(label['text'])]}): {text_share:.1%} of its pixels")
+    # The whole address is shown: its last letter ends left of Image9.
+    strip = crop(shot, (left, top, width, height))
+    inked = [x for x in range(width) for y in range(height)
+             if strip.getpixel((x, y)) != background]
+    last = max(inked, default=-1)
+    print(f"  Label1's text ends at x = {last}; Image9 starts at {photo[0]}")
+    failures.check(0 <= last < photo[0] - LABEL_TEXT_SPARE,
+                   f"Label1's text {label['address']!r} reaches x = {last}, under or too near "
+                   f"Image9 at x = {photo[0]}: its end is cut off")
 
 
 def case_window(program, failures):
@@ -297,13 +312,18 @@ KEY_SEQUENCES = [
     ("Tab wraps from E65 to 1200", ["Tab"] * 8 + ["space"], "1200", "1200"),
     ("Shift+Tab from 1200 wraps to E65", ["shift+Tab", "space"], "E65", "E65"),
     ("Tab, Tab, Shift+Tab, Space shows 1650", ["Tab", "Tab", "shift+Tab", "space"], "1650", "1650"),
-    ("Enter and Esc select nothing", ["Return", "Escape"], "1200", None),
+    ("Return shows 1200", ["Return"], "1200", "1200"),
+    ("Tab, Return shows 1650", ["Tab", "Return"], "1650", "1650"),
+    ("Tab, Tab, keypad Enter shows 2630", ["Tab", "Tab", "KP_Enter"], "2630", "2630"),
+    ("Shift+Tab, Return shows E65", ["shift+Tab", "Return"], "E65", "E65"),
+    ("Esc selects nothing", ["Escape"], "1200", None),
 ]
 
 
 def case_keyboard(program, failures):
     """The dialog keyboard interface: Tab and Shift+Tab move the focus
-    through the buttons in order, Space clicks the focused one."""
+    through the buttons in order, Space, Return and keypad Enter click the
+    focused one; no button becomes a default button."""
     for name, key_names, focused, shown in KEY_SEQUENCES:
         print(f"keys {name!r}")
         with program.running() as window:
@@ -313,33 +333,108 @@ def case_keyboard(program, failures):
             ids = {m["model"]: c["id"] for m, c in zip(program.models, facts["children"])}
             failures.check(facts["focusId"] == ids[focused],
                            f"{name}: the focus is on control {facts['focusId']}, not on {focused}'s button")
+            defaults = [m["model"] for m, c in zip(program.models, facts["children"])
+                        if c["buttonType"] != 0]
+            failures.check(not defaults, f"{name}: {defaults} became default push buttons")
             check_only_model_shown(failures, program, shot, shown, name)
 
 
-SCHEME = {"18": "1F3A93", "14": "FFD700"}  # button text dark blue, highlighted text gold
+# Each row: desktop colours (button text, highlighted text), then the label's
+# (background, text), or None where that is the desktop's own pair.
+SCHEMES = {
+    "gold on dark blue": ({"18": "1F3A93", "14": "FFD700"}, None),
+    "dark, both F0F0F0": ({"18": "F0F0F0", "14": "F0F0F0"}, ("000000", "FFFFFF")),
+    "high contrast black": ({"18": "FFFFFF", "14": "000000"}, None),
+}
 
 
 def case_colour_scheme(program, failures):
     """Label1 takes its colours from the desktop's scheme, not from the build:
-    started under another scheme, it shows that scheme's colours. (Wine gives
-    a running program the colours it started with; that a running window
-    repaints the label on WM_SYSCOLORCHANGE is checked in-process, in
-    form1_window_test.)"""
+    started under another scheme, it shows that scheme's colours, or white on
+    black where they cannot be read. (Wine gives a running program the
+    colours it started with; that a running window repaints the label on
+    WM_SYSCOLORCHANGE is checked in-process, in form1_window_test.)"""
     session = program.session
     _, text = session.run(program.config["probe"], "desktop")
     original = json.loads(text)["sysColours"]
     try:
-        session.run(program.config["probe"], "set-colours",
-                    *(f"{index}={value}" for index, value in SCHEME.items()))
-        with program.running() as window:
-            failures.check(window.facts["sysColours"] == SCHEME, "the desktop's colours did not change")
-            shot = window.screenshot()
-            shot.save(os.path.join(session.directory, "colour-scheme.png"))
-            check_decorations(failures, program, window, shot)
-            window.close()
+        for name, (scheme, expected) in SCHEMES.items():
+            print(f"scheme {name!r}")
+            session.run(program.config["probe"], "set-colours",
+                        *(f"{index}={value}" for index, value in scheme.items()))
+            with program.running() as window:
+                failures.check(window.facts["sysColours"] == scheme,
+                               f"{name}: the desktop's colours did not change")
+                shot = window.screenshot()
+                shot.save(os.path.join(session.directory,
+                                       f"colour-scheme-{name.replace(' ', '-')}.png"))
+                check_decorations(failures, program, window, shot, expected)
+                window.close()
     finally:
         session.run(program.config["probe"], "set-colours",
                     *(f"{index}={value}" for index, value in original.items()))
+
+
+# Where Wine keeps the system's dpi; read by each program as it starts.
+DPI_KEY = r"HKCU\Control Panel\Desktop"
+DPI_SETTINGS = (120, 144)
+
+
+def query_dpi_setting(session):
+    status, text = session.run("reg", "query", DPI_KEY, "/v", "LogPixels", check=False)
+    for line in text.splitlines():
+        fields = line.split()
+        if status == 0 and len(fields) == 3 and fields[0] == "LogPixels":
+            return fields
+    return None
+
+
+def set_dpi_setting(session, dpi):
+    session.run("reg", "add", DPI_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+
+
+def element_regions(program):
+    """The buttons and the label's own columns, by name."""
+    regions = {m["button"]: m["buttonRect"] for m in program.models}
+    left, top, width, height = program.layout["label"]["rect"]
+    regions["Label1"] = (left, top, program.pictures["Image9"]["rect"][0] - left, height)
+    return regions
+
+
+def case_high_dpi(program, failures):
+    """At 120 and 144 dpi the program's fonts stay at the layout's 96 dpi:
+    the buttons' captions and the label look exactly as at 96 dpi, instead
+    of growing out of their fixed places."""
+    session = program.session
+    regions = element_regions(program)
+    with program.running() as window:
+        failures.check(window.facts["dpi"] == 96, f"the desktop is at {window.facts['dpi']} dpi, "
+                                                  f"the comparison needs 96 first")
+        reference = window.screenshot()
+        window.close()
+    original = query_dpi_setting(session)
+    try:
+        for dpi in DPI_SETTINGS:
+            set_dpi_setting(session, dpi)
+            with program.running() as window:
+                failures.check(window.facts["dpi"] == dpi,
+                               f"Wine did not take the dpi setting {dpi}: the program runs at "
+                               f"{window.facts['dpi']} dpi")
+                shot = window.screenshot()
+                shot.save(os.path.join(session.directory, f"dpi-{dpi}.png"))
+                for name, rect in regions.items():
+                    differing = xscreen.count_differing(crop(shot, rect), crop(reference, rect))
+                    print(f"  {dpi} dpi: {name}: {differing} pixels differ from 96 dpi")
+                    failures.check(differing == 0, f"at {dpi} dpi {name} looks different from "
+                                                   f"96 dpi: {differing} pixels differ (see "
+                                                   f"dpi-{dpi}.png)")
+                window.close()
+    finally:
+        if original:
+            session.run("reg", "add", DPI_KEY, "/v", "LogPixels", "/t", original[1], "/d",
+                        original[2], "/f")
+        else:
+            session.run("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
 
 
 def case_arguments_ignored(program, failures):
