@@ -33,17 +33,33 @@ std::array<char, identity::ExecutableName.size() + 1> ProgramName = [] {
 // Until the toolkit has a display, its fatal message would end the program
 // with a core dump; say instead, in one line, why no window can open.
 std::string lastPlatformWarning;
+// Platform plugins that fail to connect (Wayland's) say why without a
+// category, as a critical message.
+std::string firstCriticalMessage;
 // Said before the display opened; printed only once it has.
 std::vector<std::string> heldBackMessages;
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
                            const QString& message) {
     const QByteArray text = message.toLocal8Bit();
     if (type == QtFatalMsg) {
-        std::string reason = lastPlatformWarning.empty() ? text.toStdString() : lastPlatformWarning;
+        // Qt's own fatal text spans several lines and lists its plugins.
+        std::string reason = firstLine(!lastPlatformWarning.empty()    ? lastPlatformWarning
+                                       : !firstCriticalMessage.empty() ? firstCriticalMessage
+                                                                       : text.toStdString());
         // With no display name Qt's reason ends in a blank; say why.
         if (reason.ends_with(' ') && !std::getenv("DISPLAY"))
             reason += "(DISPLAY is not set)";
+        // Wayland's reason names only its library call; say what is missing.
+        if (reason.find("wl_display") != std::string::npos) {
+            const char* socket = std::getenv("WAYLAND_DISPLAY");
+            reason += socket ? std::string(": no Wayland compositor answers at ") + socket
+                             : std::string(": no Wayland compositor is running");
+        }
         std::fprintf(stderr, "%s: cannot open a display: %s\n", ProgramName.data(), reason.c_str());
         std::fflush(stderr);
         std::_Exit(1);
@@ -51,6 +67,8 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
     const bool platform = context.category && std::string(context.category).starts_with("qt.qpa");
     if (platform && lastPlatformWarning.empty() && (type == QtWarningMsg || type == QtCriticalMsg))
         lastPlatformWarning = text.toStdString();
+    if (type == QtCriticalMsg && firstCriticalMessage.empty())
+        firstCriticalMessage = text.toStdString();
     heldBackMessages.push_back(text.toStdString());
 }
 

@@ -34,7 +34,7 @@ class NoDisplay(Form1Case):
     def tearDownClass(cls):
         pass
 
-    def environment(self, display):
+    def environment(self, display, extra=None):
         # A desktop session's variables, but no display (or a useless one).
         runtime = tempfile.TemporaryDirectory(prefix="e2e-runtime-")
         self.addCleanup(runtime.cleanup)
@@ -47,17 +47,25 @@ class NoDisplay(Form1Case):
                     if name in os.environ})
         if display is not None:
             env["DISPLAY"] = display
+        env.update(extra or {})
         return env
 
     def test_message_and_status_1(self):
+        # Each row: DISPLAY (or None), and further variables. Qt's Wayland
+        # platform (Debian's qt6-wayland) finds no compositor in the fresh
+        # runtime folder.
+        wayland = {"QT_QPA_PLATFORM": "wayland"}
         cases = {
-            "DISPLAY unset": None,
-            "DISPLAY=:ninety-nine": ":ninety-nine",
-            "DISPLAY names a display with no server": f":{free_display_number()}",
+            "DISPLAY unset": (None, {}),
+            "DISPLAY=:ninety-nine": (":ninety-nine", {}),
+            "DISPLAY names a display with no server": (f":{free_display_number()}", {}),
+            "Wayland, no compositor": (None, wayland),
+            "Wayland, WAYLAND_DISPLAY names no compositor": (
+                None, {**wayland, "WAYLAND_DISPLAY": "wayland-no-compositor"}),
         }
-        for name, display in cases.items():
+        for name, (display, extra) in cases.items():
             with self.subTest(name):
-                program = xharness.launch([self.executable], self.environment(display))
+                program = xharness.launch([self.executable], self.environment(display, extra))
                 self.addCleanup(program.close)
                 status = program.wait(EXIT_LIMIT_SECONDS)
                 lines = program.stderr.splitlines()
