@@ -14,13 +14,15 @@ import unittest
 
 import strace_log
 import xharness
-from form1_layout import (CAPTION, CLIENT_RECT, DECORATION_PICTURES, DECORATION_RECTS,
+from form1_layout import (CAPTION, CLIENT_RECT, DECORATION_PICTURES, DECORATION_RECTS, IMAGE9,
                           LABEL1_OWN_RECT, MODEL_BY_NAME, MODELS)
 
 # Channel sums of the label's strip: its background is dark, its text light.
 DARK_LIMIT = 3 * 64
 LIGHT_LIMIT = 3 * 192
 MIN_TEXT_PIXELS = 50
+# Pixels the label's text keeps clear of Image9, which covers its last column.
+LABEL_TEXT_SPARE = 3
 # Share of a button's pixels that its face covers; the rest is text and the
 # rounded corners, where the black window shows through.
 MIN_BUTTON_FACE = 0.6
@@ -143,6 +145,14 @@ class Form1Case(unittest.TestCase):
         if light < MIN_TEXT_PIXELS:
             self.fail_with(shot, label, f"the web-address label shows no light text: only "
                                         f"{light} light pixels")
+        # The whole address is shown: its last letter ends left of Image9.
+        inked = [x for x in range(strip.width) for y in range(strip.height)
+                 if strip.getpixel((x, y)) != background]
+        last = max(inked, default=-1)
+        if last >= LABEL1_OWN_RECT.right - LABEL_TEXT_SPARE:
+            self.fail_with(shot, label, f"the web address runs to x = {last}, under or too near "
+                                        f"{IMAGE9.name} at x = {LABEL1_OWN_RECT.right}: its end is "
+                                        f"cut off")
 
 
 def main():

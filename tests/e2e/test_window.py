@@ -2,6 +2,9 @@
 """Form1 in a real X server: what the user sees at start, after clicks and
 key presses, and how the window closes."""
 
+import os
+import shutil
+import tempfile
 import time
 
 import xharness
@@ -30,6 +33,12 @@ SEQUENCES = {
                                          ("keys", ["space"], "E65")],
     "click 2630, Tab, Space shows 2660": [("click", "2630", "2630"), ("focus", None, "2630"),
                                           ("keys", ["Tab"], "2630"), ("keys", ["space"], "2660")],
+    "Return shows 1200": [("focus", None, None), ("keys", ["Return"], "1200")],
+    "Tab to 6300 then keypad Enter": [("focus", None, None), ("keys", ["Tab"] * 5, None),
+                                      ("keys", ["KP_Enter"], "6300")],
+    "click 1650, Tab, Return shows 2630": [("click", "1650", "1650"), ("focus", None, "1650"),
+                                           ("keys", ["Tab", "Return"], "2630")],
+    "Escape shows nothing": [("focus", None, None), ("keys", ["Escape"], None)],
     "keyboard alone through all eight": [("focus", None, None), ("keys", ["space"], "1200")] + [
         ("keys", ["Tab", "space"], model)
         for model in ("1650", "2630", "2660", "6111", "6300", "5200", "E65")
@@ -44,6 +53,16 @@ INERT_CLICKS = {
     "on the photo": (None, IMAGE9.rect.center()),
     "on the banner": ("E65", IMAGE10.rect.center()),
     "where a hidden picture lies": (None, MODEL_BY_NAME["1200"].picture_rect.center()),
+}
+
+# Desktop colour schemes whose button-text and highlighted-text colours are
+# both light or both dark; the label must still read white on black. Each row:
+# the platform theme, and the scheme it is given.
+QT6CT_SCHEMES = "/usr/share/qt6ct/colors"
+DARK_SCHEMES = {
+    "GTK Adwaita:dark (both #F0F0F0)": ("gtk3", {"GTK_THEME": "Adwaita:dark"}),
+    "qt6ct darker (#FFFFFF, #F9F9F9)": ("qt6ct", f"{QT6CT_SCHEMES}/darker.conf"),
+    "qt6ct airy (both #0A0A0A)": ("qt6ct", f"{QT6CT_SCHEMES}/airy.conf"),
 }
 
 HOSTILE_ARGUMENTS = ["-reverse", "-style", "windows", "-platform", "offscreen", "--help", "x"]
@@ -78,6 +97,36 @@ class ClickSequences(Form1Case):
                     shot = xharness.settle(window)
                     self.assert_window_shows(shot, shown, f"{name} step {number}")
                     self.assert_buttons_drawn(shot, f"{name} step {number}")
+
+
+class DarkSchemes(Form1Case):
+    def scheme_environment(self, theme, setting):
+        extra = {"QT_QPA_PLATFORMTHEME": theme}
+        if theme == "qt6ct":
+            config = tempfile.mkdtemp(prefix="e2e-config-")
+            self.addCleanup(shutil.rmtree, config, ignore_errors=True)
+            os.makedirs(os.path.join(config, "qt6ct"))
+            with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as file:
+                file.write(f"[Appearance]\ncolor_scheme_path={setting}\ncustom_palette=true\n")
+            extra["XDG_CONFIG_HOME"] = config
+        else:
+            extra.update(setting)
+        return self.session.env(extra)
+
+    def test_label_reads_white_on_black(self):
+        with self.running() as (_, window):
+            standard = xharness.grab(window)
+        first_button = MODEL_BY_NAME["1200"].button_rect
+        for name, (theme, setting) in DARK_SCHEMES.items():
+            with self.subTest(name), self.running(env=self.scheme_environment(theme, setting)) as (
+                    _, window):
+                shot = xharness.settle(window)
+                # The theme did take effect: the buttons are drawn in its colours.
+                if not xharness.compare_region(shot, first_button, standard.crop(first_button.box)):
+                    self.fail_with(shot, f"scheme {name}", f"under {name} the buttons look as in "
+                                                           f"the standard scheme: the theme was "
+                                                           f"not applied")
+                self.assert_window_shows(shot, None, f"scheme {name}")
 
 
 class InertClicks(Form1Case):
