@@ -163,5 +163,8 @@ function(varo_windows_resources target)
                             "before adding the Windows executable.")
     endif()
     target_sources(${target} PRIVATE "${VARO_WINDOWS_RESOURCE_SCRIPT}")
-    set_source_files_properties("${VARO_WINDOWS_RESOURCE_SCRIPT}" PROPERTIES OBJECT_DEPENDS "${VARO_ICON_ICO}")
+    # The script numbers its resources from the header the code reads them by.
+    set_source_files_properties("${VARO_WINDOWS_RESOURCE_SCRIPT}" PROPERTIES
+        OBJECT_DEPENDS "${VARO_ICON_ICO};${VARO_SOURCE_DIR}/win32/resource_ids.h"
+        INCLUDE_DIRECTORIES "${VARO_SOURCE_DIR}/win32")
 endfunction()

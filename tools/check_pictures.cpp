@@ -13,9 +13,8 @@
 namespace {
 
 picture_check::DensityRule densityRule(varo::design::PictureDensity density) {
-    return density == varo::design::PictureDensity::AspectRatioOnly
-               ? picture_check::DensityRule::Aspect1
-               : picture_check::DensityRule::Dpi96;
+    return density == varo::design::PictureDensity::Aspect1 ? picture_check::DensityRule::Aspect1
+                                                            : picture_check::DensityRule::Dpi96;
 }
 
 int usage() {

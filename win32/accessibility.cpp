@@ -1,8 +1,8 @@
 #include "accessibility.h"
 
 #include "accessible_text.h"
-#include "picture_decoder.h"
 #include "pixel_rect.h"
+#include "text_conversion.h"
 
 #include <oleauto.h>
 

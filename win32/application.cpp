@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "identity.h"
+#include "text_conversion.h"
 
 #include <commctrl.h>
 #include <objbase.h>

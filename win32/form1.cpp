@@ -4,6 +4,8 @@
 #include "model_selection.h"
 #include "picture_source.h"
 #include "pixel_rect.h"
+#include "resource_ids.h"
+#include "text_conversion.h"
 #include "web_address.h"
 
 #include <commctrl.h>
@@ -29,9 +31,6 @@ enum { FirstCommandId = 101 };
 // Sizable, like a default form; the layout stays put whatever the size.
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD WindowExStyle = 0;
-
-// The icon group of the version resource.
-enum { IconGroupId = 1 };
 
 [[noreturn]] void throwLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -90,7 +89,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Form1Window::windowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IconGroupId));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARO_ICON_GROUP_ID));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = nullptr; // the window paints every pixel itself, double-buffered
     windowClass.lpszClassName = className();

@@ -52,10 +52,4 @@ private:
     Microsoft::WRL::ComPtr<IWICImagingFactory> factory_;
 };
 
-// The system's words for an error code, in UTF-8, with the code itself.
-std::string describeError(HRESULT result);
-
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view wide);
-
 } // namespace varo::win32

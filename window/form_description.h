@@ -25,7 +25,6 @@ struct FontDescription {
     int charset; // 178: Arabic; matters only where faces are picked by charset
 
     constexpr int pixelSize() const { return pointsToPixels(points); }
-    constexpr bool bold() const { return weight >= 700; }
 };
 
 struct Rgb {
@@ -43,8 +42,8 @@ enum class SystemColour {
 
 // How a picture records its density in the JFIF header.
 enum class PictureDensity {
-    DotsPerInch96,
-    AspectRatioOnly,
+    Dpi96,   // 96 x 96 dots per inch, the design's density
+    Aspect1, // no density, an aspect ratio of 1 : 1
 };
 
 struct WindowDescription {
@@ -177,8 +176,7 @@ struct PictureDescription {
 enum { PictureCount = ModelCount + 2 };
 
 constexpr PictureDescription modelPicture(int index) {
-    return {ModelTable[index].picture, ModelTable[index].pictureRect,
-            PictureDensity::DotsPerInch96};
+    return {ModelTable[index].picture, ModelTable[index].pictureRect, PictureDensity::Dpi96};
 }
 
 inline constexpr std::array<PictureDescription, PictureCount> PictureElements{{
@@ -190,8 +188,8 @@ inline constexpr std::array<PictureDescription, PictureCount> PictureElements{{
     modelPicture(5),
     modelPicture(6),
     modelPicture(7),
-    {Image9.name, Image9.rect, PictureDensity::AspectRatioOnly},
-    {Image10.name, Image10.rect, PictureDensity::DotsPerInch96},
+    {Image9.name, Image9.rect, PictureDensity::Aspect1},
+    {Image10.name, Image10.rect, PictureDensity::Dpi96},
 }};
 
 static_assert(

@@ -20,10 +20,7 @@ public:
             throw "twips value is not a whole number of pixels at 96 dpi";
     }
 
-    constexpr int twips() const { return value_; }
     constexpr int pixels() const { return value_ / TwipsPerPixel; }
-
-    friend constexpr bool operator==(Twips, Twips) = default;
 
 private:
     int value_;
@@ -37,10 +34,6 @@ struct PixelRect {
 
     constexpr int right() const { return left + width; }  // one past the last column
     constexpr int bottom() const { return top + height; } // one past the last row
-    constexpr bool intersects(const PixelRect& o) const {
-        return left < o.right() && o.left < right() && top < o.bottom() && o.top < bottom();
-    }
-    friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 struct TwipsRect {

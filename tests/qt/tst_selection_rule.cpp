@@ -24,11 +24,15 @@ std::vector<Call> record(auto&& rule) {
     return calls;
 }
 
+constexpr bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
 // The layout's promises, checked when this file compiles.
 constexpr bool noModelPictureOverlapsAButton() {
     for (const auto& picture : ModelTable)
         for (const auto& button : ModelTable)
-            if (picture.pictureRect.pixels().intersects(button.buttonRect().pixels()))
+            if (overlap(picture.pictureRect.pixels(), button.buttonRect().pixels()))
                 return false;
     return true;
 }
@@ -48,8 +52,8 @@ static_assert(everyPictureFitsTheClientArea());
 constexpr bool decorationsStayClearOfButtonsAndModels() {
     for (const TwipsRect& decoration : {Image9.rect, Image10.rect, Label1.rect})
         for (const auto& row : ModelTable)
-            if (decoration.pixels().intersects(row.buttonRect().pixels()) ||
-                decoration.pixels().intersects(row.pictureRect.pixels()))
+            if (overlap(decoration.pixels(), row.buttonRect().pixels()) ||
+                overlap(decoration.pixels(), row.pictureRect.pixels()))
                 return false;
     return true;
 }

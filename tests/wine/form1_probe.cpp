@@ -19,6 +19,7 @@
 #include "form_description.h"
 #include "identity.h"
 #include "picture_decoder.h"
+#include "text_conversion.h"
 #include "web_address.h"
 
 #include <windows.h>

@@ -8,6 +8,7 @@
 #include "accessible_text.h"
 #include "form1.h"
 #include "picture_faults.h"
+#include "text_conversion.h"
 #include "web_address.h"
 
 #include <objbase.h>

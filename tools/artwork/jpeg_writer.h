@@ -14,8 +14,8 @@ struct Density {
     std::uint16_t y;
 };
 
-inline constexpr Density kDpi96{1, 96, 96};
-inline constexpr Density kAspectOnly{0, 1, 1};
+inline constexpr Density Dpi96{1, 96, 96};
+inline constexpr Density Aspect1{0, 1, 1};
 
 struct RgbImage {
     int width = 0;

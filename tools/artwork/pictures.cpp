@@ -30,10 +30,10 @@ int PictureEntry::height() const {
 
 Density PictureEntry::density() const {
     switch (elementOf(*this).density) {
-    case varo::design::PictureDensity::DotsPerInch96:
-        return kDpi96;
-    case varo::design::PictureDensity::AspectRatioOnly:
-        return kAspectOnly;
+    case varo::design::PictureDensity::Dpi96:
+        return Dpi96;
+    case varo::design::PictureDensity::Aspect1:
+        return Aspect1;
     }
     throw std::runtime_error(std::string("unknown density for ") + file);
 }

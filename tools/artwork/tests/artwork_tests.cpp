@@ -208,7 +208,7 @@ void testEncoderRoundTrip() {
             image.rgb.push_back(left ? 140 : 160);
             image.rgb.push_back(left ? 20 : 170);
         }
-    const auto jpeg = artwork::encodeJpeg(image, artwork::kAspectOnly, 95);
+    const auto jpeg = artwork::encodeJpeg(image, artwork::Aspect1, 95);
     J_COLOR_SPACE space = JCS_UNKNOWN;
     const auto back = decode(jpeg, &space);
     auto near = [&](int x, int y, int r, int g, int b) {
@@ -230,13 +230,13 @@ void testEncoderRejectsBadInput() {
     };
     const std::vector<std::uint8_t> twoByTwo(12, 128);
     const Row rows[] = {
-        {"zero width", {0, 2, {}}, artwork::kDpi96, 90},
-        {"buffer too short", {2, 2, std::vector<std::uint8_t>(11, 128)}, artwork::kDpi96, 90},
-        {"buffer too long", {2, 2, std::vector<std::uint8_t>(13, 128)}, artwork::kDpi96, 90},
+        {"zero width", {0, 2, {}}, artwork::Dpi96, 90},
+        {"buffer too short", {2, 2, std::vector<std::uint8_t>(11, 128)}, artwork::Dpi96, 90},
+        {"buffer too long", {2, 2, std::vector<std::uint8_t>(13, 128)}, artwork::Dpi96, 90},
         {"unknown density unit", {2, 2, twoByTwo}, {3, 96, 96}, 90},
         {"zero density", {2, 2, twoByTwo}, {1, 0, 96}, 90},
-        {"quality zero", {2, 2, twoByTwo}, artwork::kDpi96, 0},
-        {"quality above 100", {2, 2, twoByTwo}, artwork::kDpi96, 101},
+        {"quality zero", {2, 2, twoByTwo}, artwork::Dpi96, 0},
+        {"quality above 100", {2, 2, twoByTwo}, artwork::Dpi96, 101},
     };
     for (const Row& row : rows) {
         bool threw = false;
