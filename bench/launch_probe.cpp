@@ -1,7 +1,7 @@
 // Starts one program under the current X display and times, from just before
 // fork: the map of its window, the first frame (a chosen pixel stops being the
 // background), and optionally the screen's answer to synthetic clicks. Then
-// reads the child's peak resident memory and closes it.
+// reads the child's memory (anonymous and peak resident) and closes it.
 //
 //   launch-probe --title TEXT --pixel X,Y [options] -- PROGRAM [ARGUMENTS...]
 //
@@ -302,14 +302,16 @@ public:
         }
     }
 
-    // VmHWM: the most memory the process ever had resident.
-    long peakResidentKiB() const {
+    // A field of /proc/PID/status in KiB: RssAnon, the anonymous memory the
+    // process holds now (heap, pixels; what the kernel cannot just drop), or
+    // VmHWM, the most it ever had resident, clean file pages included.
+    long statusKiB(std::string_view field) const {
         std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.starts_with("VmHWM:"))
-                return std::strtol(line.c_str() + 6, nullptr, 10);
-        throw Failure("cannot read the program's peak memory from /proc");
+            if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+                return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+        throw Failure("cannot read the program's " + std::string(field) + " from /proc");
     }
 
     // Time the program's main thread has spent on a CPU so far.
@@ -402,7 +404,8 @@ int run(const Options& options) {
 
     std::this_thread::sleep_for(options.settle);
     child.checkAlive("while settling");
-    const long peak = child.peakResidentKiB();
+    const long anonymous = child.statusKiB("RssAnon");
+    const long peak = child.statusKiB("VmHWM");
 
     std::string clicks;
     std::string shown;
@@ -445,8 +448,9 @@ int run(const Options& options) {
             break;
     }
 
-    std::printf("map_ms=%.3f first_frame_ms=%.3f main_thread_cpu_ms=%.3f peak_rss_kib=%ld",
-                mapped - start, firstFrame - start, firstFrameCpu, peak);
+    std::printf("map_ms=%.3f first_frame_ms=%.3f main_thread_cpu_ms=%.3f anon_rss_kib=%ld "
+                "peak_rss_kib=%ld",
+                mapped - start, firstFrame - start, firstFrameCpu, anonymous, peak);
     if (!clicks.empty())
         std::printf(" click_ms=%s click_pixels=%s", clicks.c_str(), shown.c_str());
     std::printf("\n");

@@ -1,9 +1,7 @@
 #include "application.h"
 
-#include "embedded_pictures.h"
 #include "form1.h"
 #include "identity.h"
-#include "page_advice.h"
 #include "picture_decoder.h"
 #include "program_identity.h"
 
@@ -12,10 +10,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -72,42 +68,6 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
     heldBackMessages.push_back(text.toStdString());
 }
 
-// Once decoded, the compressed pictures are not read again, yet their pages of
-// the executable would stay resident beside the decoded ones. They are
-// read-only file data: dropped, nothing is lost, and a later read would bring
-// them back from the file. Should the kernel refuse, they merely stay.
-void releaseCompressedPictures() {
-#if defined(__linux__)
-    std::vector<std::span<const std::uint8_t>> ranges;
-    for (const EmbeddedPicture& picture : embeddedPictures())
-        ranges.push_back(picture.bytes);
-    std::ranges::sort(ranges, {}, [](auto bytes) { return bytes.data(); });
-    // Whole pages of picture bytes only; their neighbours may be other data.
-    auto release = [](std::uintptr_t begin, std::uintptr_t end) {
-        adviseWholePages(begin, end, MADV_DONTNEED);
-    };
-    // The pictures lie back to back, a few bytes of padding apart: release
-    // each run of them as one, so that no page between two is kept.
-    constexpr std::uintptr_t Padding = 32;
-    std::uintptr_t runBegin = 0;
-    std::uintptr_t runEnd = 0;
-    for (const auto bytes : ranges) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-        const auto end = begin + bytes.size();
-        if (runEnd != 0 && begin <= runEnd + Padding) {
-            runEnd = std::max(runEnd, end);
-            continue;
-        }
-        if (runEnd != 0)
-            release(runBegin, runEnd);
-        runBegin = begin;
-        runEnd = end;
-    }
-    if (runEnd != 0)
-        release(runBegin, runEnd);
-#endif
-}
-
 } // namespace
 
 int runApplication() {
@@ -125,7 +85,6 @@ int runApplication() {
 
     try {
         Form1 form1;
-        releaseCompressedPictures();
         form1.load();
         form1.show();
         return QApplication::exec();

@@ -21,9 +21,7 @@ using namespace design;
 
 namespace {
 
-// Where the design's face is not installed, finding the nearest one searches
-// every font on the system, once for each style asked for. The label shares
-// the buttons' face, so it takes the face already found for them.
+// Label1's font, in the face already found for the buttons (the design gives both one face).
 QFont labelFont(const QString& buttonFace) {
     static_assert(Label1.font.face == ModelButtons.font.face &&
                   Label1.font.fallbackFaces == ModelButtons.font.fallbackFaces);
@@ -80,6 +78,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
         label1_->setObjectName(toQString(Label1.name));
         label1_->setText(toQString(labelText(webAddress)));
         label1_->setGeometry(toQRect(Label1.rect));
+        // The buttons' face: saves a whole font search where the design's face is not installed.
         label1_->setFont(labelFont(QFontInfo(buttonFont).family()));
     };
     for (const int element : StackingOrder) {

@@ -2,9 +2,12 @@
 
 #include <QtEndian>
 
-#include "page_advice.h"
-
 #include <turbojpeg.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <cstdint>
 
@@ -23,14 +26,15 @@ std::string describe(std::string_view what, std::string_view reason) {
 // writes it, thousands of faults for the ten pictures; asking for the whole
 // picture at once costs a fraction of that. Only a hint: where the kernel
 // cannot (before Linux 5.14), the pages fault in as usual.
-void mapPixelsAhead(uchar* pixels, qsizetype bytes) {
+void mapPixelsAhead([[maybe_unused]] uchar* pixels, [[maybe_unused]] qsizetype bytes) {
 #if defined(MADV_POPULATE_WRITE)
     // Whole pages inside the picture only: the allocator owns the rest.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(pixels);
-    adviseWholePages(start, start + static_cast<std::uintptr_t>(bytes), MADV_POPULATE_WRITE);
-#else
-    (void)pixels;
-    (void)bytes;
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + static_cast<std::uintptr_t>(bytes)) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
 }
 
