@@ -5,7 +5,7 @@
 #
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX_COMPILER=...
 #         -DSUPPRESSIONS=.../lsan.supp -DJOBS=2 -DEXCLUDE_LABELS=regex
-#         [-DPICTURE_DIR=...] [-DWEB_ADDRESS=...] -P sanitizer_suite.cmake
+#         [-DPICTURE_DIR=...] [-DWEB_ADDRESS=...] [-DPYTHON=...] -P sanitizer_suite.cmake
 
 foreach(required SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER SUPPRESSIONS JOBS EXCLUDE_LABELS)
     if(NOT DEFINED ${required})
@@ -25,6 +25,10 @@ if(PICTURE_DIR)
 endif()
 if(DEFINED WEB_ADDRESS)
     list(APPEND configure_args "-DVARO_WEB_ADDRESS=${WEB_ADDRESS}")
+endif()
+# The same interpreter as the outer build's tests, with the same modules.
+if(PYTHON)
+    list(APPEND configure_args "-DPython3_EXECUTABLE=${PYTHON}")
 endif()
 
 function(run_step what)
