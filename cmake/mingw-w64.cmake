@@ -21,7 +21,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # 32-bit Wine loader.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     set(wine_architecture win64)
-    find_program(VARO_WINE NAMES wine64 wine)
+    find_program(VARO_WINE NAMES wine64 wine HINTS /usr/lib/wine)
     set(wine_packages "wine and wine64")
 else()
     set(wine_architecture win32)

@@ -1,7 +1,8 @@
 // Looks at the running program's window from outside, as another Windows
 // program would, and prints what it finds as JSON for the Wine tests.
 //
-//   form1_probe inspect             the window, its controls, the focus
+//   form1_probe inspect             the window, its controls, the focus, the
+//                                   common controls its process loaded
 //   form1_probe settle              returns once the window has painted
 //   form1_probe set-colours I=RRGGBB...   changes desktop colours (SetSysColors)
 //   form1_probe message-box         prints the error box's text, then closes it
@@ -26,6 +27,7 @@
 
 #include <objbase.h>
 #include <oleacc.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,27 @@ HWND waitForForm1() {
                          widen(varo::design::Form1.caption));
 }
 
+// The file the window's process loaded the common controls from: with its
+// manifest's dependency honoured, version 6 from the side-by-side store, in
+// the folder for the program's processor.
+std::wstring commonControlsFile(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (modules == INVALID_HANDLE_VALUE)
+        return L"";
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    std::wstring file;
+    for (BOOL found = Module32FirstW(modules, &module); found && file.empty();
+         found = Module32NextW(modules, &module)) {
+        if (_wcsicmp(module.szModule, L"comctl32.dll") == 0)
+            file = module.szExePath;
+    }
+    CloseHandle(modules);
+    return file;
+}
+
 int inspect() {
     HWND form = waitForForm1();
     RECT client;
@@ -115,6 +138,7 @@ int inspect() {
         client.right, client.bottom, origin.x, origin.y, outer.left, outer.top, outer.right,
         outer.bottom, static_cast<unsigned long>(GetWindowLongW(form, GWL_STYLE)), dpi,
         thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : -1);
+    std::printf(" \"commonControls\": %s,\n", quoted(narrow(commonControlsFile(form))).c_str());
     std::printf(" \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"},\n", COLOR_BTNTEXT,
                 colour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
                 colour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());

@@ -1,5 +1,7 @@
-"""The built Windows executable read back from the file: its hardening flags,
-its version block, its icon group, its manifest and its imports.
+"""The built Windows executable read back from the file: its header and
+hardening flags, its version block, its icon group, its manifest and its
+imports. The config names the program and its processor as Windows does
+(amd64 or x86).
 
     test_executable_file.py CONFIG"""
 
@@ -7,6 +9,7 @@ import json
 import os
 import struct
 import sys
+from xml.etree import ElementTree
 
 try:
     import pefile
@@ -20,6 +23,20 @@ ICON_IMAGES = sorted([(32, 32, 2, 1), (32, 32, 16, 4), (16, 16, 16, 4)])
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32.dll",
                "windowscodecs.dll", "oleacc.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll",
                "shell32.dll", "uxtheme.dll"}
+
+# What each hardening flag of the header asks the loader for.
+PROTECTIONS = {
+    "DYNAMIC_BASE": "ASLR: the image may be loaded anywhere",
+    "HIGH_ENTROPY_VA": "ASLR over the whole 64-bit address space",
+    "NX_COMPAT": "DEP: no code runs from data pages",
+}
+# Per processor, as the manifest names it: the header's machine and the flags
+# the program must carry (a 32-bit program has no 64-bit address space).
+ARCHITECTURES = {
+    "amd64": ("IMAGE_FILE_MACHINE_AMD64", ["DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT"]),
+    "x86": ("IMAGE_FILE_MACHINE_I386", ["DYNAMIC_BASE", "NX_COMPAT"]),
+}
+MANIFEST = "{urn:schemas-microsoft-com:asm.v1}"
 
 VFT_APP = 1
 VOS_NT_WINDOWS32 = 0x40004
@@ -43,17 +60,19 @@ def main():
           f"the file is named {os.path.basename(path)!r}, not {identity['OriginalFilename']!r}")
     pe = pefile.PE(path)
     print(f"{os.path.basename(path)}: {os.path.getsize(path)} bytes")
-    check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not a 64-bit program")
+    architecture = config["architecture"]
+    machine, protections = ARCHITECTURES[architecture]
+    found = pefile.MACHINE_TYPE.get(pe.FILE_HEADER.Machine, hex(pe.FILE_HEADER.Machine))
+    check(found == machine, f"the header names the machine {found}, not {machine} ({architecture})")
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
           f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, not the GUI subsystem (a console would open)")
 
-    # Hardening: ASLR (a relocatable image at high-entropy addresses) and DEP.
+    # Hardening: ASLR (a relocatable image, at high-entropy addresses on 64-bit) and DEP.
     characteristics = pe.OPTIONAL_HEADER.DllCharacteristics
-    for flag, meaning in (("DYNAMIC_BASE", "ASLR: the image may be loaded anywhere"),
-                          ("HIGH_ENTROPY_VA", "ASLR over the whole 64-bit address space"),
-                          ("NX_COMPAT", "DEP: no code runs from data pages")):
+    print(f"machine {found}, DLL characteristics {characteristics:#06x}")
+    for flag in protections:
         check(characteristics & pefile.DLL_CHARACTERISTICS[f"IMAGE_DLLCHARACTERISTICS_{flag}"],
-              f"the program lacks {flag} ({meaning})")
+              f"the program lacks {flag} ({PROTECTIONS[flag]})")
     relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
     check(relocations.Size > 0, "the program has no base relocations, so Windows cannot move it (no ASLR)")
 
@@ -129,6 +148,16 @@ def main():
               f"icon group holds {entries}, expected {ICON_IMAGES} (width, height, colours, bits)")
     manifests = resources.get(pefile.RESOURCE_TYPE["RT_MANIFEST"], {})
     manifest = manifests.get(1, (None, b""))[1].decode("utf-8", "replace")
+    try:
+        identities = [(element.get("name"), element.get("processorArchitecture"))
+                      for element in ElementTree.fromstring(manifest).iter(MANIFEST + "assemblyIdentity")]
+    except ElementTree.ParseError as error:
+        identities = []
+        check(False, f"the manifest resource is not well-formed XML: {error}")
+    print("manifest identities:", identities)
+    check(len(identities) == 2 and all(processor == architecture for _, processor in identities),
+          f"the manifest's assemblies {identities} are not the program and common controls 6, both for "
+          f"{architecture}: Windows refuses to start a program whose manifest names another processor")
     check("<dpiAware" in manifest and ">false</dpiAware>" in manifest,
           "the manifest does not declare the program dpi-unaware (uniform scaling by Windows)")
     check("Microsoft.Windows.Common-Controls" in manifest and 'version="6.0.0.0"' in manifest,

@@ -38,6 +38,10 @@ LABEL_TEXT_SPARE = 3
 
 EXIT_WAIT = 15
 
+# Where version 6 of the common controls (visual styles) lives in Windows's
+# side-by-side store: a folder per processor, named as the manifest names it.
+COMMON_CONTROLS_6 = r"\winsxs\{architecture}_microsoft.windows.common-controls_6595b64144ccf1df_6."
+
 
 class Failures:
     def __init__(self):
@@ -229,9 +233,9 @@ def check_decorations(failures, program, window, shot, expected=None):
 
 
 def case_window(program, failures):
-    """At start: caption, client size, real buttons in tab order with
-    Command1 focused, no model picture, the decorations; closing ends the
-    program with status 0."""
+    """At start: caption, client size, common controls 6 for the program's
+    processor, real buttons in tab order with Command1 focused, no model
+    picture, the decorations; closing ends the program with status 0."""
     with program.running() as window:
         facts = window.facts
         layout = program.layout
@@ -240,6 +244,10 @@ def case_window(program, failures):
         failures.check(facts["client"] == layout["client"],
                        f"client area is {facts['client']}, not {layout['client']} px")
         failures.check(facts["dpi"] == 96, f"the desktop is at {facts['dpi']} dpi, the test expects 96")
+        store = COMMON_CONTROLS_6.format(architecture=program.config["architecture"])
+        failures.check(store in facts["commonControls"].lower(),
+                       f"the program runs with the common controls from {facts['commonControls']!r}, not "
+                       f"version 6 from {store!r}: its manifest's dependency was not honoured")
         buttons = facts["children"]
         failures.check(len(buttons) == len(program.models),
                        f"{len(buttons)} child windows, one BUTTON per model expected")

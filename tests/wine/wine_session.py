@@ -46,7 +46,7 @@ class Session:
 
     def environment(self):
         env = dict(os.environ)
-        env.update({"WINEPREFIX": self.config["prefix"], "WINEDEBUG": "-all",
+        env.update({"WINEPREFIX": self.config["prefix"], "WINEARCH": self.config["wineArch"], "WINEDEBUG": "-all",
                     "WINEDLLOVERRIDES": DLL_OVERRIDES, "DISPLAY": self.display})
         return env
 
