@@ -4,7 +4,7 @@
 #   ELF (Linux)  position-independent executable, -fstack-protector-strong,
 #                -D_FORTIFY_SOURCE=2 where optimising, -fstack-clash-protection,
 #                -fcf-protection, full RELRO (-z relro -z now)
-#   PE (Windows) ASLR (--dynamicbase, --high-entropy-va), DEP (--nxcompat)
+#   PE (Windows) ASLR (--dynamicbase, --high-entropy-va for 64-bit), DEP (--nxcompat)
 #
 # Each flag is added only where the compiler or linker accepts it (GCC and
 # Clang only), and never where the flags handed in already decide it
