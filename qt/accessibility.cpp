@@ -1,27 +1,113 @@
 #include "accessibility.h"
 
+#include "accessible_text.h"
+#include "form1.h"
 #include "picture_element.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 
 namespace varo {
 
 namespace {
 
-QAccessibleInterface* pictureAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("varo::PictureElement") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+// A plain QWidget is a "filler" to screen readers; Form1 is the program's
+// window, and its children end with the announcement.
+class Form1Accessible final : public QAccessibleWidget {
+public:
+    explicit Form1Accessible(Form1* form)
+        : QAccessibleWidget(form, QAccessible::Window)
+        , announcement_(form->announcement()) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(announcement_);
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child && child->object() == announcement_)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    BoardAnnouncement* announcement_;
+};
+
+class AnnouncementAccessible final : public QAccessibleObject {
+public:
+    explicit AnnouncementAccessible(BoardAnnouncement* announcement)
+        : QAccessibleObject(announcement) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name:
+            return announcement()->name();
+        case QAccessible::Description:
+            return announcement()->description();
+        default:
+            return {};
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = !announcement()->announced();
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    BoardAnnouncement* announcement() const { return static_cast<BoardAnnouncement*>(object()); }
+};
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
+    if (auto* form = qobject_cast<Form1*>(object))
+        return new Form1Accessible(form);
+    if (auto* picture = qobject_cast<PictureElement*>(object))
+        return new QAccessibleWidget(picture, QAccessible::Graphic);
+    if (auto* announcement = qobject_cast<BoardAnnouncement*>(object))
+        return new AnnouncementAccessible(announcement);
     return nullptr;
 }
 
 } // namespace
 
-void installPictureAccessibility() {
+void installAccessibility() {
     static bool installed = false;
     if (!installed) {
-        QAccessible::installFactory(pictureAccessibleFactory);
+        QAccessible::installFactory(accessibleFactory);
         installed = true;
+    }
+}
+
+BoardAnnouncement::BoardAnnouncement(QObject* window)
+    : QObject(window) {
+    setObjectName(QStringLiteral("BoardAnnouncement"));
+}
+
+void BoardAnnouncement::announceShown(int modelIndex) {
+    name_ = QString::fromStdString(design::boardShownAnnouncement(modelIndex));
+    description_ = QString::fromStdString(design::pictureAccessibleDescription(modelIndex));
+    announced_ = true;
+    // The new words first, so that no screen reader keeps the last ones;
+    // then the showing, which is what a screen reader speaks.
+    for (const QAccessible::Event change :
+         {QAccessible::NameChanged, QAccessible::DescriptionChanged, QAccessible::ObjectShow}) {
+        QAccessibleEvent event(this, change);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

@@ -35,7 +35,7 @@ QFont labelFont(const QString& buttonFace) {
 Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddress,
              QWidget* parent)
     : QWidget(parent) {
-    installPictureAccessibility();
+    installAccessibility();
     setObjectName(toQString(design::Form1.name));
     setWindowTitle(toQString(design::Form1.caption));
     resize(design::Form1.clientWidth.pixels(), design::Form1.clientHeight.pixels());
@@ -55,7 +55,6 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
         button->setAutoDefault(false);
         button->setAccessibleName(QString::fromStdString(buttonAccessibleName(row)));
         button->setAccessibleDescription(QString::fromStdString(buttonAccessibleDescription(row)));
-        connect(button, &QPushButton::clicked, this, [this, index] { select(index); });
         commands_[index] = button;
     }
     for (int index = 1; index < ModelCount; ++index)
@@ -80,6 +79,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
         label1_->setGeometry(toQRect(Label1.rect));
         // The buttons' face: saves a whole font search where the design's face is not installed.
         label1_->setFont(labelFont(QFontInfo(buttonFont).family()));
+        label1_->setAccessibleName(QString::fromStdString(labelAccessibleName(webAddress)));
     };
     for (const int element : StackingOrder) {
         if (element == LabelElement)
@@ -87,6 +87,14 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
         else
             addPicture(element);
     }
+
+    // Each click is delivered in the context of the button's own picture:
+    // screen readers learn from the connection that Command<n> controls
+    // Image<n>.
+    for (int index = 0; index < ModelCount; ++index)
+        connect(commands_[index], &QPushButton::clicked, images_[index],
+                [this, index] { select(index); });
+    announcement_ = new BoardAnnouncement(this);
 
     commands_[0]->setFocus();
 }
@@ -109,6 +117,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 void Form1::select(int modelIndex) {
     applySelect(modelIndex,
                 [this](int index, bool visible) { images_[index]->setVisible(visible); });
+    announcement_->announceShown(modelIndex);
 }
 
 } // namespace varo

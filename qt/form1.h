@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace varo {
 
+class BoardAnnouncement;
 class PictureElement;
 
 // The program's one window. Everything is created, and every picture decoded,
@@ -32,6 +33,7 @@ public:
     QPushButton* command(int modelIndex) const { return commands_.at(modelIndex); }
     PictureElement* image(int pictureIndex) const { return images_.at(pictureIndex); }
     AddressLabel* label1() const { return label1_; }
+    BoardAnnouncement* announcement() const { return announcement_; }
 
 protected:
     // Return and keypad Enter press the focused model button, as on any
@@ -44,6 +46,7 @@ private:
     std::array<QPushButton*, design::ModelCount> commands_{};
     std::array<PictureElement*, design::PictureCount> images_{};
     AddressLabel* label1_ = nullptr;
+    BoardAnnouncement* announcement_ = nullptr;
 };
 
 } // namespace varo
