@@ -20,7 +20,20 @@ namespace {
 const MSAAPROPID ButtonProperties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
 
 PixelRect elementRect(int element) {
+    if (element == AnnouncementElement)
+        return {}; // it draws nothing
     return element == LabelElement ? Label1.rect.pixels() : PictureElements[element].rect.pixels();
+}
+
+long elementRole(int element) {
+    switch (element) {
+    case LabelElement:
+        return ROLE_SYSTEM_STATICTEXT;
+    case AnnouncementElement:
+        return ROLE_SYSTEM_ALERT;
+    default:
+        return ROLE_SYSTEM_GRAPHIC;
+    }
 }
 
 VARIANT childVariant(long id) {
@@ -150,8 +163,7 @@ public:
             [&](int element) {
                 if (!role)
                     return E_POINTER;
-                *role = childVariant(element == LabelElement ? ROLE_SYSTEM_STATICTEXT
-                                                             : ROLE_SYSTEM_GRAPHIC);
+                *role = childVariant(elementRole(element));
                 return S_OK;
             });
     }
@@ -162,7 +174,11 @@ public:
                 if (!state)
                     return E_POINTER;
                 long flags = STATE_SYSTEM_READONLY;
-                if (element != LabelElement && !owner_->pictureVisible(element))
+                const bool shown =
+                    element == LabelElement ||
+                    (element == AnnouncementElement ? owner_->announced()
+                                                    : owner_->pictureVisible(element));
+                if (!shown)
                     flags |= STATE_SYSTEM_INVISIBLE;
                 *state = childVariant(flags);
                 return S_OK;
@@ -288,7 +304,7 @@ private:
             return {Target::Self, 0};
         if (id >= buttonChildId(0) && id < pictureChildId(0))
             return {Target::Button, static_cast<int>(id - buttonChildId(0))};
-        if (id >= pictureChildId(0) && id <= labelChildId())
+        if (id >= pictureChildId(0) && id <= announcementChildId())
             return {Target::Element, static_cast<int>(id - pictureChildId(0))};
         return {Target::Invalid, 0};
     }
@@ -430,6 +446,13 @@ LRESULT Accessibility::getObject(WPARAM flags, LPARAM objectId) {
 void Accessibility::pictureVisibilityChanged(int pictureIndex, bool visible) const {
     NotifyWinEvent(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, window_, OBJID_CLIENT,
                    pictureChildId(pictureIndex));
+}
+
+void Accessibility::announceShown(int modelIndex) {
+    names_[AnnouncementElement] = widen(boardShownAnnouncement(modelIndex));
+    descriptions_[AnnouncementElement] = widen(pictureAccessibleDescription(modelIndex));
+    announced_ = true;
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, window_, OBJID_CLIENT, announcementChildId());
 }
 
 } // namespace varo::win32

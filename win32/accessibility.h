@@ -20,9 +20,16 @@ namespace varo::win32 {
 
 class ClientAccessible;
 
+// After the windowless elements, numbered like them: the announcement of the
+// board a click has shown, an alert that draws nothing. Screen readers
+// (Narrator, NVDA) speak an alert's name and description when it raises
+// EVENT_SYSTEM_ALERT; the show event of a graphic they pass over.
+enum { AnnouncementElement = design::WindowlessElementCount, AccessibleElementCount };
+
 // The client area's children: the buttons first (each a full object, the
 // button window's own), then the pictures in PictureElements order, then
-// Label1 (simple elements, answered by the client object itself).
+// Label1 and the announcement (simple elements, answered by the client
+// object itself).
 constexpr long buttonChildId(int modelIndex) {
     return 1 + modelIndex;
 }
@@ -30,9 +37,12 @@ constexpr long pictureChildId(int pictureIndex) {
     return 1 + design::ModelCount + pictureIndex;
 }
 constexpr long labelChildId() {
-    return 1 + design::ModelCount + design::PictureCount;
+    return pictureChildId(design::LabelElement);
 }
-inline constexpr long ClientChildCount = labelChildId();
+constexpr long announcementChildId() {
+    return pictureChildId(AnnouncementElement);
+}
+inline constexpr long ClientChildCount = announcementChildId();
 
 // One per window, created once its buttons exist and destroyed while the
 // window and its buttons still exist (on WM_DESTROY).
@@ -55,6 +65,9 @@ public:
 
     // Tells screen readers that a model picture appeared or disappeared.
     void pictureVisibilityChanged(int pictureIndex, bool visible) const;
+    // Tells screen readers which board a click has put on screen.
+    void announceShown(int modelIndex);
+    bool announced() const { return announced_; }
 
     HWND window() const { return window_; }
     HWND button(int modelIndex) const { return buttons_[modelIndex]; }
@@ -68,8 +81,9 @@ private:
     HWND window_;
     std::array<HWND, design::ModelCount> buttons_;
     PictureVisible pictureVisible_;
-    std::array<std::wstring, design::WindowlessElementCount> names_;
-    std::array<std::wstring, design::WindowlessElementCount> descriptions_;
+    std::array<std::wstring, AccessibleElementCount> names_;
+    std::array<std::wstring, AccessibleElementCount> descriptions_;
+    bool announced_ = false;
     Microsoft::WRL::ComPtr<IAccPropServices> annotations_;
     ClientAccessible* client_ = nullptr; // created on the first WM_GETOBJECT
 };

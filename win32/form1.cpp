@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessible_text.h"
 #include "label_colours.h"
 #include "model_selection.h"
 #include "picture_source.h"
@@ -111,7 +112,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     createButtons(instance);
     focusToRestore_ = commands_[0];
     accessibility_ =
-        std::make_unique<Accessibility>(window_, commands_, widen(WebAddress),
+        std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(WebAddress)),
                                         [this](int index) { return pictures_[index].visible; });
 }
 
@@ -150,6 +151,8 @@ void Form1Window::load() {
 
 void Form1Window::select(int modelIndex) {
     applySelect(modelIndex, [this](int index, bool visible) { setPictureVisible(index, visible); });
+    if (accessibility_)
+        accessibility_->announceShown(modelIndex);
 }
 
 void Form1Window::show(int showCommand) {

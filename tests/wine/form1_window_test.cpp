@@ -234,6 +234,7 @@ void labelFollowsColourScheme() {
 // --- What a screen reader finds (Microsoft Active Accessibility) ---------
 
 using Microsoft::WRL::ComPtr;
+using varo::win32::announcementChildId;
 using varo::win32::buttonChildId;
 using varo::win32::ClientChildCount;
 using varo::win32::labelChildId;
@@ -337,16 +338,19 @@ std::vector<ExpectedElement> expectedElements() {
         const ModelRow& row = ModelTable[index];
         elements.push_back({std::string(row.picture), pictureChildId(index), ROLE_SYSTEM_GRAPHIC,
                             "Circuit board of model " + std::string(row.model),
-                            pictureAccessibleDescription(row), row.pictureRect.pixels(), true});
+                            pictureAccessibleDescription(index), row.pictureRect.pixels(), true});
     }
     for (const DecorationPicture* decoration : {&Image9, &Image10}) {
         const int index = static_cast<int>(findPicture(decoration->name) - PictureElements.data());
         elements.push_back({std::string(decoration->name), pictureChildId(index),
-                            ROLE_SYSTEM_GRAPHIC, std::string(decoration->accessibleName), "",
-                            decoration->rect.pixels(), false});
+                            ROLE_SYSTEM_GRAPHIC, std::string(decoration->accessibleName),
+                            pictureAccessibleDescription(index), decoration->rect.pixels(), false});
     }
     elements.push_back({"Label1", labelChildId(), ROLE_SYSTEM_STATICTEXT,
                         std::string(varo::WebAddress), "", Label1.rect.pixels(), false});
+    // Nothing to announce before the first click; it draws nothing.
+    elements.push_back({"the announcement", announcementChildId(), ROLE_SYSTEM_ALERT, "", "",
+                        varo::PixelRect{}, true});
     return elements;
 }
 
@@ -375,7 +379,8 @@ void accessibleElements() {
     }
     long count = 0;
     client->get_accChildCount(&count);
-    expect(count == ClientChildCount, "the client area has 8 buttons, 10 pictures and a label",
+    expect(count == ClientChildCount,
+           "the client area has 8 buttons, 10 pictures, a label and an announcement",
            std::to_string(count) + " children");
 
     std::vector<VARIANT> children(ClientChildCount + 1);
@@ -502,8 +507,10 @@ void CALLBACK listen(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LON
 std::string describeEvents(const std::vector<HeardEvent>& events) {
     std::string text;
     for (const HeardEvent& event : events)
-        text += std::string(event.event == EVENT_OBJECT_SHOW ? "show" : "hide") + " child " +
-                std::to_string(event.childId) + ";";
+        text += std::string(event.event == EVENT_OBJECT_SHOW   ? "show"
+                            : event.event == EVENT_OBJECT_HIDE ? "hide"
+                                                               : "alert") +
+                " child " + std::to_string(event.childId) + ";";
     return text.empty() ? "nothing" : text;
 }
 
@@ -522,12 +529,18 @@ const ClickCase ClickCases[] = {
     {"6300 then 5200", {5, 6}, {6}, {5}},
 };
 
-// A click announces the picture it shows (and the one it hides); the screen
-// reader, following the event, reads the new board's name and finds it visible.
+// A click announces the picture it shows (and the one it hides), then raises
+// an alert naming the board, even when that board was already on screen; the
+// screen reader, following the events, reads the new board's name and finds
+// it visible.
 void screenReaderHearsClicks() {
     HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_HIDE, nullptr, &listen,
                                          GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
-    expect(hook != nullptr, "a screen reader can listen for events", "SetWinEventHook failed");
+    HWINEVENTHOOK alertHook =
+        SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &listen,
+                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    expect(hook != nullptr && alertHook != nullptr, "a screen reader can listen for events",
+           "SetWinEventHook failed");
     for (const ClickCase& test : ClickCases) {
         ShownForm shown;
         listenedWindow = shown.form.handle();
@@ -541,9 +554,31 @@ void screenReaderHearsClicks() {
             expected.push_back({EVENT_OBJECT_SHOW, pictureChildId(model)});
         for (const int model : test.hiddenByLast)
             expected.push_back({EVENT_OBJECT_HIDE, pictureChildId(model)});
+        expected.push_back({EVENT_SYSTEM_ALERT, announcementChildId()});
         expect(heard == expected, std::string(test.name) + ": the last click's announcements",
                "heard: " + describeEvents(heard) + " expected: " + describeEvents(expected));
+        const int last = test.clicks.back();
+        {
+            ComPtr<IAccessible> object;
+            VARIANT id;
+            VariantInit(&id);
+            AccessibleObjectFromEvent(listenedWindow, static_cast<DWORD>(OBJID_CLIENT),
+                                      static_cast<DWORD>(announcementChildId()),
+                                      object.GetAddressOf(), &id);
+            const std::string name = object ? nameOf(object.Get(), id.lVal) : "(no object)";
+            const std::string description =
+                object ? descriptionOf(object.Get(), id.lVal) : "(no object)";
+            const long role = object ? roleOf(object.Get(), id.lVal) : -1;
+            const std::string model(varo::design::ModelTable[last].model);
+            expect(name == "Circuit board of model " + model + " shown" &&
+                       description == varo::design::pictureAccessibleDescription(last) &&
+                       role == ROLE_SYSTEM_ALERT,
+                   std::string(test.name) + ": the alert names the board shown",
+                   "\"" + name + "\" (role " + std::to_string(role) + "): \"" + description + "\"");
+        }
         for (const HeardEvent& event : heard) {
+            if (event.event == EVENT_SYSTEM_ALERT)
+                continue;
             ComPtr<IAccessible> object;
             VARIANT id;
             VariantInit(&id);
@@ -556,7 +591,6 @@ void screenReaderHearsClicks() {
                    std::string(test.name) + ": the announced picture's state",
                    "child " + std::to_string(event.childId) + " is " + describeState(state));
         }
-        const int last = test.clicks.back();
         const std::string announced =
             test.shownByLast.empty()
                 ? std::string("(nothing new)")
@@ -576,8 +610,9 @@ void screenReaderHearsClicks() {
         }
     }
     listenedWindow = nullptr;
-    if (hook)
-        UnhookWinEvent(hook);
+    for (HWINEVENTHOOK listening : {hook, alertHook})
+        if (listening)
+            UnhookWinEvent(listening);
 }
 
 // What lies under a point, and moving from element to element.
@@ -642,8 +677,9 @@ void accessibleHitTestAndNavigation() {
         {"first child is Command1", NAVDIR_FIRSTCHILD, CHILDID_SELF, -1},
         {"after Command8 comes Image1", NAVDIR_NEXT, buttonChildId(7), pictureChildId(0)},
         {"before Image1 comes Command8", NAVDIR_PREVIOUS, pictureChildId(0), -8},
-        {"last child is Label1", NAVDIR_LASTCHILD, CHILDID_SELF, labelChildId()},
-        {"nothing after Label1", NAVDIR_NEXT, labelChildId(), 0},
+        {"after Label1 comes the announcement", NAVDIR_NEXT, labelChildId(), announcementChildId()},
+        {"last child is the announcement", NAVDIR_LASTCHILD, CHILDID_SELF, announcementChildId()},
+        {"nothing after the announcement", NAVDIR_NEXT, announcementChildId(), 0},
     };
     for (const NavigationCase& step : steps) {
         VARIANT end;
