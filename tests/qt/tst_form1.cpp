@@ -381,6 +381,13 @@ private slots:
                                 .arg(image9Left)));
     }
 
+    void screenReadersMeetAFrameNamedByItsCaption() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), toQString(design::Form1.caption));
+    }
+
     void screenReadersLearnModelAndMarking_data() { addModelRows("index"); }
 
     void screenReadersLearnModelAndMarking() {
@@ -395,6 +402,81 @@ private slots:
         QCOMPARE(picture->role(), QAccessible::Graphic);
         QVERIFY(picture->text(QAccessible::Name).contains(model));
         QVERIFY(picture->text(QAccessible::Description).contains(QStringLiteral("Remove")));
+        // The button controls its own picture, and nothing else.
+        const auto controlled = button->relations(QAccessible::Controlled);
+        QCOMPARE(controlled.size(), 1);
+        QCOMPARE(controlled.first().first, picture);
+    }
+
+    void labelIsNamedByItsAddressAlone() {
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(form_->label1());
+        QVERIFY(label);
+        QCOMPARE(label->text(QAccessible::Name), toQString(WebAddress));
+        QCOMPARE(form_->label1()->text(), QLatin1Char(' ') + toQString(WebAddress));
+    }
+
+    // What a click tells a screen reader; that it is sent, and spoken, the
+    // tests in a real session check.
+    void aClickAnnouncesTheBoardShown_data() {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::newRow("1200") << QList<int>{0};
+        QTest::newRow("1200 then E65") << QList<int>{0, 7};
+        QTest::newRow("6300 twice") << QList<int>{5, 5};
+    }
+
+    void aClickAnnouncesTheBoardShown() {
+        QFETCH(QList<int>, clicks);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+        QAccessibleInterface* announcement = window->child(window->childCount() - 1);
+        QVERIFY(announcement);
+        QCOMPARE(announcement->role(), QAccessible::Notification);
+        QCOMPARE(announcement->parent(), window);
+        QVERIFY2(announcement->state().invisible, "nothing is announced before the first click");
+        for (const int index : clicks) {
+            QTest::mouseClick(form_->command(index), Qt::LeftButton);
+            const QString model = toQString(ModelTable[index].model);
+            QCOMPARE(announcement->text(QAccessible::Name),
+                     QStringLiteral("Circuit board of model %1 shown").arg(model));
+            QCOMPARE(announcement->text(QAccessible::Description),
+                     QAccessible::queryAccessibleInterface(form_->image(index))
+                         ->text(QAccessible::Description));
+            QVERIFY(!announcement->state().invisible);
+        }
+    }
+
+    // Every picture is described by what it shows, read off the pictures:
+    // where a board has two marked parts, the description says so.
+    void descriptionsSayWhatEachPictureShows_data() {
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("1200") << 0
+                              << QStringList{"blue squared paper", "outlined in red", "Remove"};
+        QTest::newRow("6111") << 4 << QStringList{"blue squared paper", "red arrow", "Remove"};
+        QTest::newRow("6300") << 5
+                              << QStringList{"Photograph", "Two parts", "Remove both",
+                                             "pad 1 3.7 volts", "pad 5 1.5 volts"};
+        QTest::newRow("5200") << 6
+                              << QStringList{"Photograph", "pad 1 2.8 volts", "pad 4 0 volts",
+                                             "outlined in red", "Remove"};
+        QTest::newRow("E65") << 7 << QStringList{"Line drawing", "outlined in red", "Remove"};
+        QTest::newRow("Image9") << int{ModelCount} << QStringList{"blue", "two connector sockets"};
+    }
+
+    void descriptionsSayWhatEachPictureShows() {
+        QFETCH(int, picture);
+        QFETCH(QStringList, words);
+        const QString description = QAccessible::queryAccessibleInterface(form_->image(picture))
+                                        ->text(QAccessible::Description);
+        for (const QString& word : words)
+            QVERIFY2(description.contains(word), qPrintable(description));
+    }
+
+    void bannerIsNamedWithItsWords() {
+        const QString name = QAccessible::queryAccessibleInterface(form_->image(ModelCount + 1))
+                                 ->text(QAccessible::Name);
+        QVERIFY2(name.contains(QStringLiteral("testmode.example.com")) &&
+                     name.contains(QStringLiteral("Board views for test and local mode")),
+                 qPrintable(name));
     }
 
 private:
