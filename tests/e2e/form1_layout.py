@@ -60,3 +60,38 @@ DECORATION_PICTURES = (IMAGE9, IMAGE10)
 LABEL1_OWN_RECT = Rect(LABEL1_RECT.left, LABEL1_RECT.top, IMAGE9.rect.left - LABEL1_RECT.left,
                        LABEL1_RECT.height)
 DECORATION_RECTS = (LABEL1_RECT, IMAGE9.rect, IMAGE10.rect)
+
+
+# What a screen reader says of the window: every element's name, and words
+# each picture's description must hold, read off the pictures in assets/
+# (where a board has two marked parts, its description says so).
+ANNOUNCEMENT = "Circuit board of model {model} shown"
+PICTURE_NAMES = {
+    **{model.picture: f"Circuit board of model {model.model}" for model in MODELS},
+    "Image9": "Photo of a blue interface box with two sockets",
+    "Image10": "Banner: testmode.example.com, Board views for test and local mode",
+}
+DESCRIPTION_WORDS = {
+    "Image1": ("1200 board", "blue squared paper", "outlined in red", "Remove"),
+    "Image2": ("1650 board", "Line drawing", "outlined in red", "Remove"),
+    "Image3": ("2630 board", "Line drawing", "outlined in red", "Remove"),
+    "Image4": ("2660 board", "Line drawing", "outlined in red", "Remove"),
+    "Image5": ("6111 board", "blue squared paper", "red arrow", "Remove"),
+    "Image6": ("6300 board", "Photograph", "Two parts are outlined in red", "Remove both",
+               "pad 1 3.7 volts", "pad 2 2.8 volts", "pad 3 1.8 volts", "pad 4 0 volts",
+               "pad 5 1.5 volts"),
+    "Image7": ("5200 board", "Photograph", "pad 1 2.8 volts", "pad 2 1.8 volts",
+               "pad 3 3.7 volts", "pad 4 0 volts", "outlined in red", "Remove"),
+    "Image8": ("E65 board", "Line drawing", "outlined in red", "Remove"),
+    "Image9": ("blue", "two connector sockets", "white ground"),
+    "Image10": ("magnifier", "light-blue ground"),
+}
+
+
+def description_fault(picture, description):
+    """None if the description of `picture` holds all its words; otherwise a
+    sentence saying which are missing."""
+    missing = [word for word in DESCRIPTION_WORDS[picture] if word not in description]
+    if not missing:
+        return None
+    return f"the description of {picture} lacks {missing}: {description!r}"

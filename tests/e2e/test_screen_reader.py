@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+"""Form1 as a screen reader meets it, in a private session with its own
+accessibility bus (AT-SPI).
+
+  AccessibleTree  walks the tree as any screen reader does: the window is a
+                  frame named by its caption, each element has its role and
+                  words, each button controls its own picture, and a click
+                  makes the announcement of the board appear.
+  OrcaSpeech      runs Orca itself and reads what it speaks (its debug log):
+                  the caption, the focused button, and after Space or a
+                  click the board now shown.
+
+Needs at-spi2-core, gir1.2-atspi-2.0 and python3-gi; OrcaSpeech needs orca.
+"""
+
+import os
+import re
+import subprocess
+import time
+import warnings
+
+import xharness
+from form1_case import Form1Case, main
+from form1_layout import (ANNOUNCEMENT, CAPTION, MODEL_BY_NAME, MODELS, PICTURE_NAMES,
+                          PROGRAM_NAME, description_fault)
+
+# Qt starts its accessibility bridge once the desktop says a screen reader
+# is on; these are that setting (org.a11y.Status) on the session bus.
+A11Y_BUS = "org.a11y.Bus"
+A11Y_PATH = "/org/a11y/bus"
+A11Y_STATUS = "org.a11y.Status"
+
+
+def connect_session_bus(address):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", ImportWarning)
+        from gi.repository import Gio
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+def turn_screen_reader_on(address):
+    """What a desktop does when the user turns its screen reader on."""
+    bus = connect_session_bus(address)
+    from gi.repository import Gio, GLib
+    for setting in ("IsEnabled", "ScreenReaderEnabled"):
+        bus.call_sync(A11Y_BUS, A11Y_PATH, "org.freedesktop.DBus.Properties", "Set",
+                      GLib.Variant("(ssv)", (A11Y_STATUS, setting, GLib.Variant("b", True))),
+                      None, Gio.DBusCallFlags.NONE, int(xharness.DEFAULT_TIMEOUT * 1000), None)
+    bus.close_sync(None)
+
+
+class AccessibleTree(Form1Case):
+    """One session for the class; the test process is the screen reader."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # libatspi finds the accessibility bus through the session bus of
+        # the environment it starts in: the private session's.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = cls.session.bus.address
+        os.environ["XDG_RUNTIME_DIR"] = cls.session.runtime_dir
+        os.environ["DISPLAY"] = cls.session.server.name
+        turn_screen_reader_on(cls.session.bus.address)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", ImportWarning)  # PyGObject's importer
+            import gi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import Atspi, GLib
+        cls.Atspi = Atspi
+        cls.context = GLib.MainContext.default()
+        Atspi.init()
+        cls.heard = []
+        cls.listener = Atspi.EventListener.new(lambda event: cls.heard.append(
+            (event.type, event.detail1, event.source.get_role(), event.source.get_name())))
+        cls.listener.register("object:state-changed:showing")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.listener.deregister("object:state-changed:showing")
+        super().tearDownClass()
+
+    def pump(self, seconds=0.0, until=None, what="the screen reader's wait"):
+        deadline = time.monotonic() + (seconds or xharness.DEFAULT_TIMEOUT)
+        while time.monotonic() < deadline:
+            while self.context.iteration(False):
+                pass
+            if until is not None and until():
+                return
+            time.sleep(xharness.POLL_INTERVAL)
+        if until is not None:
+            self.fail(f"{what} did not end within {seconds or xharness.DEFAULT_TIMEOUT:g} s")
+
+    def program_frame(self):
+        """The program's one top-level object, once it has joined the bus."""
+        found = []
+
+        def joined():
+            desktop = self.Atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                application = desktop.get_child_at_index(index)
+                if application and application.get_name() == PROGRAM_NAME:
+                    if application.get_child_count() > 0:
+                        found.append(application.get_child_at_index(0))
+                        return True
+            return False
+
+        self.pump(until=joined, what=f"{PROGRAM_NAME} joining the accessibility bus")
+        return found[0]
+
+    def children(self, frame):
+        return [frame.get_child_at_index(index) for index in range(frame.get_child_count())]
+
+    def by_role(self, frame, role):
+        return [child for child in self.children(frame) if child.get_role() == role]
+
+    def test_frame_elements_and_relations(self):
+        Role = self.Atspi.Role
+        with self.running():
+            frame = self.program_frame()
+            with self.subTest("the window is a frame named by its caption"):
+                self.assertEqual((frame.get_role(), frame.get_name()), (Role.FRAME, CAPTION))
+            images = {image.get_name(): image for image in self.by_role(frame, Role.IMAGE)}
+            self.assertEqual(sorted(images), sorted(PICTURE_NAMES.values()),
+                             "the pictures' names as a screen reader reads them")
+            for picture, name in PICTURE_NAMES.items():
+                with self.subTest(f"{picture} says what it shows"):
+                    fault = description_fault(picture, images[name].get_description())
+                    self.assertIsNone(fault, fault)
+            buttons = self.by_role(frame, Role.PUSH_BUTTON)
+            self.assertEqual([b.get_name() for b in buttons], [m.model for m in MODELS],
+                             "the buttons' names, in tab order")
+            for button, model in zip(buttons, MODELS):
+                with self.subTest(f"{model.button} controls {model.picture}"):
+                    targets = [
+                        relation.get_target(index).get_name()
+                        for relation in button.get_relation_set()
+                        if relation.get_relation_type() == self.Atspi.RelationType.CONTROLLER_FOR
+                        for index in range(relation.get_n_targets())]
+                    self.assertEqual(targets, [PICTURE_NAMES[model.picture]])
+            labels = self.by_role(frame, Role.LABEL)
+            with self.subTest("the label is named by its address, without its leading space"):
+                self.assertEqual(len(labels), 1)
+                name = labels[0].get_name()
+                self.assertTrue(name and name == name.strip(), f"the label's name is {name!r}")
+
+    def test_a_click_or_space_makes_the_announcement_appear(self):
+        Role = self.Atspi.Role
+        with self.running() as (_, window):
+            self.program_frame()
+            for step, action, model in (("Space on 1200", "space", "1200"),
+                                        ("a click on 6300", "click", "6300"),
+                                        ("a second click on 6300", "click", "6300")):
+                with self.subTest(step):
+                    self.heard.clear()
+                    if action == "space":
+                        xharness.focus(window)
+                        xharness.press_keys(window, "space")
+                    else:
+                        self.click_model(window, model)
+                    expected = ANNOUNCEMENT.format(model=model)
+                    self.pump(until=lambda: any(
+                        role == Role.NOTIFICATION and shown and name == expected
+                        for _, shown, role, name in self.heard),
+                        what=f"the announcement {expected!r} after {step} (heard {self.heard})")
+
+
+# Orca's own record of what it speaks, one line per utterance. Orca's
+# --debug-file is written in blocks, so the last words would show only when
+# Orca ends; the same Orca is started with its record written line by line.
+# (Not --replace either: that ends every other Orca of this user.)
+SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?$", re.MULTILINE)
+ORCA = "/usr/bin/orca"
+ORCA_PYTHON = "/usr/bin/python3"
+RUN_ORCA = ("import runpy, sys\n"
+            "import orca.debug as debug\n"
+            "debug.debugLevel = debug.LEVEL_INFO\n"
+            "debug.debugFile = open(sys.argv[1], 'w', buffering=1)\n"
+            f"sys.argv = [{ORCA!r}]\n"
+            f"runpy.run_path({ORCA!r}, run_name='__main__')\n")
+
+
+class OrcaSpeech(Form1Case):
+    def setUp(self):
+        if not os.path.exists(ORCA):
+            self.skipTest("Orca is not installed (Debian package orca)")
+        # Orca refuses to start while another Orca of the same user runs.
+        if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          stdout=subprocess.DEVNULL, check=False).returncode == 0:
+            self.skipTest("another Orca of this user is running, and Orca runs once per user")
+        self.log = os.path.join(self.session.home, "orca-debug.log")
+        self.orca = xharness.launch([ORCA_PYTHON, "-c", RUN_ORCA, self.log], self.session.env())
+        self.addCleanup(self.orca.close)
+        self.wait_for_speech("Screen reader on.")
+
+    def spoken(self):
+        try:
+            with open(self.log, errors="replace") as log:
+                return SPEECH_LINE.findall(log.read())
+        except FileNotFoundError:
+            return []
+
+    def log_tail(self):
+        try:
+            with open(self.log, errors="replace") as log:
+                return log.read()[-1500:]
+        except FileNotFoundError:
+            return "(no log)"
+
+    def wait_for_speech(self, *expected, since=0):
+        """Waits until Orca has said each of `expected`, in that order, after
+        its first `since` utterances; returns everything it said."""
+        before = since
+        deadline = time.monotonic() + xharness.DEFAULT_TIMEOUT
+        while True:
+            said = self.spoken()
+            remaining = list(expected)
+            for line in said[before:]:
+                if remaining and line.strip() == remaining[0].strip():
+                    remaining.pop(0)
+            if not remaining:
+                return said
+            if not self.orca.running():
+                self.fail(f"Orca ended ({xharness.describe_status(self.orca.status)}) before it "
+                          f"said {remaining[0]!r}; it wrote {self.orca.stderr.strip()[-2000:]!r}"
+                          f" and its log ends {self.log_tail()!r}")
+            if time.monotonic() > deadline:
+                self.fail(f"Orca did not say {remaining[0]!r} within "
+                          f"{xharness.DEFAULT_TIMEOUT:g} s; it said {said[before:]!r}")
+            time.sleep(xharness.POLL_INTERVAL)
+
+    def test_orca_speaks_the_board_shown(self):
+        with self.running() as (_, window):
+            xharness.focus(window)
+            self.wait_for_speech(f"{CAPTION} frame.", "1200 push button.")
+            for step, model in (("space", "1200"), ("click", "6300")):
+                since = len(self.spoken())
+                notification = f"notification {ANNOUNCEMENT.format(model=model)}."
+                if step == "space":
+                    xharness.press_keys(window, "space")
+                    said = self.wait_for_speech("space", notification, since=since)
+                else:
+                    # The click also moves the focus; whether Orca speaks
+                    # the button before the notification is its own choice.
+                    self.click_model(window, model)
+                    said = self.wait_for_speech(notification, since=since)
+                # The description follows the notification at once.
+                picture = MODEL_BY_NAME[model].picture
+                deadline = time.monotonic() + xharness.DEFAULT_TIMEOUT
+                while said[-1] == notification and time.monotonic() < deadline:
+                    time.sleep(xharness.POLL_INTERVAL)
+                    said = self.spoken()
+                after = said[len(said) - 1 - said[::-1].index(notification) + 1:]
+                spoken = after[0] if after else ""
+                fault = description_fault(picture, spoken)
+                self.assertIsNone(fault, f"after {notification!r} Orca said {spoken!r}: {fault}")
+
+if __name__ == "__main__":
+    main()
