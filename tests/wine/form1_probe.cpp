@@ -13,6 +13,11 @@
 //                                   gives it, as a binary PPM
 //   form1_probe accessible          the client area's children as a screen
 //                                   reader lists them (MSAA, from this process)
+//   form1_probe listen FILE COUNT   listens, as a screen reader does, for the
+//                                   window's alerts; writes "listening" to
+//                                   FILE, then one line of JSON per alert
+//                                   with what it reads of its object, and
+//                                   ends after COUNT alerts
 //
 // Exits 1 with a sentence on stderr when the window does not appear.
 
@@ -390,6 +395,88 @@ int accessible() {
     return 0;
 }
 
+struct Listener {
+    HWND form = nullptr;
+    FILE* out = nullptr;
+    int heard = 0;
+};
+Listener listener;
+
+void CALLBACK heardAlert(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG childId, DWORD,
+                         DWORD) {
+    if (window != listener.form)
+        return;
+    IAccessible* object = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    // What a screen reader does with the event: it asks for the object.
+    const HRESULT found = AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId),
+                                                    static_cast<DWORD>(childId), &object, &child);
+    BSTR name = nullptr;
+    BSTR description = nullptr;
+    VARIANT role;
+    VARIANT state;
+    VariantInit(&role);
+    VariantInit(&state);
+    if (SUCCEEDED(found) && object) {
+        object->get_accName(child, &name);
+        object->get_accDescription(child, &description);
+        object->get_accRole(child, &role);
+        object->get_accState(child, &state);
+        object->Release();
+    }
+    std::fprintf(listener.out,
+                 "{\"objectId\": %ld, \"childId\": %ld, \"name\": %s, \"description\": %s,"
+                 " \"role\": %ld, \"state\": %ld}\n",
+                 static_cast<long>(objectId), static_cast<long>(childId),
+                 quoted(bstrText(name)).c_str(), quoted(bstrText(description)).c_str(),
+                 role.vt == VT_I4 ? role.lVal : -1, state.vt == VT_I4 ? state.lVal : -1);
+    std::fflush(listener.out);
+    SysFreeString(name);
+    SysFreeString(description);
+    ++listener.heard;
+}
+
+int listen(const wchar_t* path, int count) {
+    listener.form = waitForForm1();
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        std::fprintf(stderr, "COM cannot be initialised\n");
+        return 1;
+    }
+    listener.out = _wfopen(path, L"w");
+    if (!listener.out) {
+        std::fprintf(stderr, "form1_probe: cannot write %s\n", narrow(path).c_str());
+        return 1;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(listener.form, &process);
+    // Out of context, as a screen reader in its own process listens.
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr,
+                                         &heardAlert, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) {
+        std::fprintf(stderr, "form1_probe: SetWinEventHook failed (error %lu)\n", GetLastError());
+        return 1;
+    }
+    std::fprintf(listener.out, "listening\n");
+    std::fflush(listener.out);
+    const ULONGLONG deadline = GetTickCount64() + WaitMilliseconds;
+    while (listener.heard < count && GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, PollMilliseconds, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    UnhookWinEvent(hook);
+    std::fclose(listener.out);
+    CoUninitialize();
+    if (listener.heard < count) {
+        std::fprintf(stderr, "form1_probe: heard %d of %d alerts within %d ms\n", listener.heard,
+                     count, WaitMilliseconds);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -412,7 +499,10 @@ int wmain(int argc, wchar_t** argv) {
         return decode(argv[2], argv[3]);
     if (command == L"accessible")
         return accessible();
-    std::fprintf(stderr, "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
-                         "layout|desktop|close-box|decode NAME FILE|accessible\n");
+    if (command == L"listen" && argc == 4)
+        return listen(argv[2], _wtoi(argv[3]));
+    std::fprintf(stderr,
+                 "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
+                 "layout|desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT\n");
     return 2;
 }

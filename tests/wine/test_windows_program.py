@@ -17,6 +17,7 @@ from PIL import Image
 
 import wine_session
 import xscreen
+from form1_layout import ANNOUNCEMENT, PICTURE_NAMES, description_fault
 
 # The window must show each picture exactly as the Windows Imaging Component
 # decodes it (the screenshot equals that decoding pixel for pixel). That
@@ -484,33 +485,35 @@ def case_startup_failure(program, failures):
 
 
 # MSAA roles and states (oleacc.h).
+ROLE_ALERT = 8
 ROLE_GRAPHIC = 40
 ROLE_STATIC_TEXT = 41
 STATE_INVISIBLE = 0x8000
 STATE_READ_ONLY = 0x40
 
-DECORATION_NAMES = {"Image9": "Photo of a blue interface box with two sockets", "Image10": "Banner"}
 
-
-def expected_accessible_elements(program):
-    """(picture or label name, name, description, role, client rect) in the order listed."""
+def expected_accessible_elements(program, shown):
+    """(element, name, picture whose description it reads or None, role,
+    client rect, visible) in the order listed, while model `shown` (or none)
+    is on screen: the pictures, the label, then the announcement of the
+    board last shown."""
+    shown_picture = program.by_model[shown]["picture"] if shown else None
     elements = []
-    for model in program.models:
-        elements.append((model["picture"], f"Circuit board of model {model['model']}",
-                         f"Board of model {model['model']}. The part to remove for test mode is "
-                         f"outlined in red and labelled Remove.", ROLE_GRAPHIC,
-                         program.pictures[model["picture"]]["rect"]))
-    for name, spoken in DECORATION_NAMES.items():
-        elements.append((name, spoken, "", ROLE_GRAPHIC, program.pictures[name]["rect"]))
+    for name, picture in program.pictures.items():
+        model_picture = name in (m["picture"] for m in program.models)
+        elements.append((name, PICTURE_NAMES[name], name, ROLE_GRAPHIC, picture["rect"],
+                         not model_picture or name == shown_picture))
     label = program.layout["label"]
-    elements.append((label["name"], label["address"], "", ROLE_STATIC_TEXT, label["rect"]))
+    elements.append((label["name"], label["address"], None, ROLE_STATIC_TEXT, label["rect"], True))
+    elements.append(("the announcement", ANNOUNCEMENT.format(model=shown) if shown else "",
+                     shown_picture, ROLE_ALERT, [0, 0, 0, 0], shown is not None))
     return elements
 
 
 def check_accessible_tree(failures, program, window, shown, step):
     """What another process (a screen reader) reads: the buttons as their own
     windows, then every windowless element; of the model pictures only the
-    one shown is visible to it."""
+    one shown is visible to it, and the announcement names it."""
     _, text = program.session.run(program.config["probe"], "accessible")
     tree = json.loads(text)
     children = tree["children"]
@@ -519,30 +522,66 @@ def check_accessible_tree(failures, program, window, shown, step):
     failures.check(buttons == ids, f"{step}: the client area lists the windows {buttons} first, "
                                    f"not the buttons {ids}")
     elements = children[len(program.models):]
-    expected = expected_accessible_elements(program)
+    expected = expected_accessible_elements(program, shown)
     failures.check(len(elements) == len(expected),
                    f"{step}: {len(elements)} windowless elements listed, not {len(expected)}")
-    shown_picture = program.by_model[shown]["picture"] if shown else None
     origin = window.client_rect[:2]
-    for element, (what, name, description, role, rect) in zip(elements, expected):
-        hidden = what in (m["picture"] for m in program.models) and what != shown_picture
-        state = STATE_READ_ONLY | (STATE_INVISIBLE if hidden else 0)
+    for element, (what, name, described, role, rect, visible) in zip(elements, expected):
+        state = STATE_READ_ONLY | (0 if visible else STATE_INVISIBLE)
         place = [origin[0] + rect[0], origin[1] + rect[1], rect[2], rect[3]]
-        got = (element["name"], element["description"], element["role"], element["state"],
-               element["location"])
-        want = (name, description, role, state, place)
+        got = (element["name"], element["role"], element["state"], element["location"])
+        want = (name, role, state, place)
         failures.check(got == want, f"{step}: {what} reads as {got}, expected {want} "
-                                    f"(name, description, role, state, place on screen)")
+                                    f"(name, role, state, place on screen)")
+        fault = (description_fault(described, element["description"]) if described
+                 else None if element["description"] == "" else
+                 f"it has the description {element['description']!r}")
+        failures.check(fault is None, f"{step}: {what}: {fault}")
+    return elements[-1]["id"]
+
+
+def click_and_listen(program, window, model):
+    """Clicks `model`'s button while the probe listens, as a screen reader
+    in its own process does, for the window's alerts; returns what it read of
+    each alert's object."""
+    heard = os.path.join(program.session.directory, "alerts.txt")
+    if os.path.exists(heard):
+        os.unlink(heard)
+    listener = program.session.start(program.config["probe"], "listen", heard, "1")
+    try:
+        deadline = time.monotonic() + EXIT_WAIT
+        while not (os.path.exists(heard) and open(heard).readline().strip() == "listening"):
+            if listener.poll() is not None or time.monotonic() > deadline:
+                raise AssertionError("the probe did not start listening for alerts")
+            time.sleep(0.05)
+        window.click_button(model)
+        listener.wait(timeout=EXIT_WAIT + 20)
+    finally:
+        if listener.poll() is None:
+            listener.kill()
+            listener.wait()
+    with open(heard, encoding="utf-8") as lines:
+        return [json.loads(line) for line in lines if line.startswith("{")]
 
 
 def case_screen_reader(program, failures):
     """A screen reader in another process finds every element with its words
-    and place; after a real click on a button it finds that model's board
-    visible and every other one invisible."""
+    and place; a real click on a button raises an alert that names the board
+    shown and says what it shows, and the screen reader then finds that
+    model's board visible and every other one invisible."""
     with program.running() as window:
-        check_accessible_tree(failures, program, window, None, "at start")
-        for model in ("1650", "E65"):
-            window.click_button(model)
+        announcement = check_accessible_tree(failures, program, window, None, "at start")
+        for model in ("1650", "6300", "6300"):
+            alerts = click_and_listen(program, window, model)
+            picture = program.by_model[model]["picture"]
+            failures.check(
+                [(a["childId"], a["name"], a["role"], a["state"]) for a in alerts]
+                == [(announcement, ANNOUNCEMENT.format(model=model), ROLE_ALERT, STATE_READ_ONLY)],
+                f"after a click on {model} a screen reader heard {alerts}, not one alert naming "
+                f"the board shown")
+            for alert in alerts:
+                fault = description_fault(picture, alert["description"])
+                failures.check(fault is None, f"the alert after a click on {model}: {fault}")
             window.screenshot()  # returns once the click has been handled and painted
             check_accessible_tree(failures, program, window, model, f"after a click on {model}")
         window.close()
