@@ -17,25 +17,30 @@ namespace {
 class Form1Accessible final : public QAccessibleWidget {
 public:
     explicit Form1Accessible(Form1* form)
-        : QAccessibleWidget(form, QAccessible::Window)
-        , announcement_(form->announcement()) {}
+        : QAccessibleWidget(form, QAccessible::Window) {}
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override {
+        return QAccessibleWidget::childCount() + (announcement() ? 1 : 0);
+    }
 
     QAccessibleInterface* child(int index) const override {
-        if (index == QAccessibleWidget::childCount())
-            return QAccessible::queryAccessibleInterface(announcement_);
+        if (announcement() && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(announcement());
         return QAccessibleWidget::child(index);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child && child->object() == announcement_)
+        if (child && announcement() && child->object() == announcement())
             return QAccessibleWidget::childCount();
         return QAccessibleWidget::indexOfChild(child);
     }
 
 private:
-    BoardAnnouncement* announcement_;
+    // Looked up each time: the interface may be made while Form1 is still
+    // being built, before its announcement exists.
+    BoardAnnouncement* announcement() const {
+        return static_cast<Form1*>(widget())->announcement();
+    }
 };
 
 class AnnouncementAccessible final : public QAccessibleObject {
