@@ -138,7 +138,7 @@ inline constexpr DecorationPicture Image9{
 inline constexpr DecorationPicture Image10{
     "Image10",
     {5880, 240, 5430, 1170},
-    "Banner: testmode.example.com, Board views for test and local mode"};
+    "Banner: repair.example, Board views for test and local mode"};
 
 // The pictures along the top, in the order they follow the model pictures.
 inline constexpr std::array<const DecorationPicture*, 2> Decorations{&Image9, &Image10};

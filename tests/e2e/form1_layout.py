@@ -69,7 +69,7 @@ ANNOUNCEMENT = "Circuit board of model {model} shown"
 PICTURE_NAMES = {
     **{model.picture: f"Circuit board of model {model.model}" for model in MODELS},
     "Image9": "Photo of a blue interface box with two sockets",
-    "Image10": "Banner: testmode.example.com, Board views for test and local mode",
+    "Image10": "Banner: repair.example, Board views for test and local mode",
 }
 DESCRIPTION_WORDS = {
     "Image1": ("1200 board", "blue squared paper", "outlined in red", "Remove"),

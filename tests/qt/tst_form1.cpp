@@ -474,7 +474,7 @@ private slots:
     void bannerIsNamedWithItsWords() {
         const QString name = QAccessible::queryAccessibleInterface(form_->image(ModelCount + 1))
                                  ->text(QAccessible::Name);
-        QVERIFY2(name.contains(QStringLiteral("testmode.example.com")) &&
+        QVERIFY2(name.contains(QStringLiteral("repair.example")) &&
                      name.contains(QStringLiteral("Board views for test and local mode")),
                  qPrintable(name));
     }

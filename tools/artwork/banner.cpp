@@ -95,7 +95,7 @@ void drawBanner(Canvas& canvas) {
 
     const double textX = 80;
     cairo_set_source_rgb(cr, 0.05, 0.16, 0.40);
-    fittedText(cr, "testmode.example.com", textX, 36, 22, w - textX - 10, CAIRO_FONT_WEIGHT_BOLD);
+    fittedText(cr, "repair.example", textX, 36, 22, w - textX - 10, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_source_rgb(cr, 0.12, 0.20, 0.32);
     fittedText(cr, "Board views for test and local mode", textX, 58, 13, w - textX - 10,
                CAIRO_FONT_WEIGHT_NORMAL);
