@@ -1,7 +1,8 @@
 // Starts one program under the current X display and times, from just before
 // fork: the map of its window, the first frame (a chosen pixel stops being the
 // background), and optionally the screen's answer to synthetic clicks. Then
-// reads the child's memory (anonymous and peak resident) and closes it.
+// reads the memory (anonymous and peak resident) of the window's own process
+// and closes it.
 //
 //   launch-probe --title TEXT --pixel X,Y [options] -- PROGRAM [ARGUMENTS...]
 //
@@ -51,6 +52,7 @@ struct Click {
 struct Options {
     std::string title;
     Point pixel;
+    Point offset; // where the client area starts inside the X window
     std::uint32_t background = 0x000000;
     std::chrono::milliseconds settle = 300ms;
     std::chrono::milliseconds timeout = 10s;
@@ -87,10 +89,13 @@ Point parsePoint(std::string_view text, std::string_view what) {
 }
 
 const char* const Usage =
-    "usage: launch-probe --title TEXT --pixel X,Y [--background RRGGBB] [--settle MS]\n"
-    "                    [--timeout MS] [--click BX,BY:PX,PY]... -- PROGRAM [ARGUMENTS...]\n"
+    "usage: launch-probe --title TEXT --pixel X,Y [--offset DX,DY] [--background RRGGBB]\n"
+    "                    [--settle MS] [--timeout MS] [--click BX,BY:PX,PY]...\n"
+    "                    -- PROGRAM [ARGUMENTS...]\n"
     "  --title       part of the caption of the window to watch\n"
     "  --pixel       client pixel that stops being the background at the first frame\n"
+    "  --offset      the client area's place in the X window (a frame drawn by the\n"
+    "                program itself, as Wine does without a window manager)\n"
     "  --click       press the button at BX,BY, then wait for the pixel PX,PY to change\n";
 
 Options parseOptions(int argc, char** argv) {
@@ -113,6 +118,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--pixel") {
             options.pixel = parsePoint(value(flag), "--pixel");
             havePixel = true;
+        } else if (flag == "--offset") {
+            options.offset = parsePoint(value(flag), "--offset");
         } else if (flag == "--background") {
             const std::string_view hex = value(flag);
             std::uint32_t rgb = 0;
@@ -157,6 +164,7 @@ public:
             throw Failure("cannot connect to the X display named by DISPLAY");
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         netWmName_ = atom("_NET_WM_NAME");
+        netWmPid_ = atom("_NET_WM_PID");
         utf8String_ = atom("UTF8_STRING");
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -196,6 +204,17 @@ public:
                         static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
         }
         return {};
+    }
+
+    // The process that owns the window, as it says itself; 0 if it does not.
+    pid_t pid(xcb_window_t window) {
+        auto reply = own(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) != sizeof(std::uint32_t))
+            return 0;
+        return static_cast<pid_t>(
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())));
     }
 
     // 0xRRGGBB, or nothing if the window is gone.
@@ -269,6 +288,7 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
     xcb_atom_t netWmName_ = 0;
+    xcb_atom_t netWmPid_ = 0;
     xcb_atom_t utf8String_ = 0;
 };
 
@@ -302,28 +322,6 @@ public:
         }
     }
 
-    // A field of /proc/PID/status in KiB: RssAnon, the anonymous memory the
-    // process holds now (heap, pixels; what the kernel cannot just drop), or
-    // VmHWM, the most it ever had resident, clean file pages included.
-    long statusKiB(std::string_view field) const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-                return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-        throw Failure("cannot read the program's " + std::string(field) + " from /proc");
-    }
-
-    // Time the program's main thread has spent on a CPU so far.
-    double cpuMs() const {
-        std::ifstream schedstat("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                                "/schedstat");
-        double nanoseconds = 0;
-        if (!(schedstat >> nanoseconds))
-            return -1;
-        return nanoseconds / 1e6;
-    }
-
     void stop() {
         if (pid_ <= 0)
             return;
@@ -344,6 +342,28 @@ private:
     pid_t pid_ = -1;
 };
 
+// A field of /proc/PID/status in KiB: RssAnon, the anonymous memory the
+// process holds now (heap, pixels; what the kernel cannot just drop), or
+// VmHWM, the most it ever had resident, clean file pages included.
+long statusKiB(pid_t pid, std::string_view key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':')
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    throw Failure("cannot read the program's " + std::string(key) + " from /proc");
+}
+
+// Time the process's main thread has spent on a CPU so far.
+double cpuMs(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                            "/schedstat");
+    double nanoseconds = 0;
+    if (!(schedstat >> nanoseconds))
+        return -1;
+    return nanoseconds / 1e6;
+}
+
 std::string hex(std::uint32_t rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "%06x", rgb);
@@ -354,6 +374,10 @@ void appendItem(std::string& list, const std::string& item) {
     if (!list.empty())
         list += ',';
     list += item;
+}
+
+Point operator+(Point a, Point b) {
+    return {a.x + b.x, a.y + b.y};
 }
 
 int run(const Options& options) {
@@ -386,14 +410,19 @@ int run(const Options& options) {
         }
     }
 
+    // The window's own process: under Wine the program started here (wine,
+    // then start.exe) launches the Windows process and waits for it.
+    const pid_t owner = display.pid(window);
+    const pid_t measured = owner > 0 ? owner : child.pid();
+
     double firstFrame = 0;
     double firstFrameCpu = 0;
     for (;;) {
-        const auto value = display.pixel(window, options.pixel);
+        const auto value = display.pixel(window, options.offset + options.pixel);
         const double at = nowMs();
         if (value && *value != options.background) {
             firstFrame = at;
-            firstFrameCpu = child.cpuMs();
+            firstFrameCpu = cpuMs(measured);
             break;
         }
         if (at > deadline)
@@ -404,25 +433,24 @@ int run(const Options& options) {
 
     std::this_thread::sleep_for(options.settle);
     child.checkAlive("while settling");
-    const long anonymous = child.statusKiB("RssAnon");
-    const long peak = child.statusKiB("VmHWM");
+    const long anonymous = statusKiB(measured, "RssAnon");
+    const long peak = statusKiB(measured, "VmHWM");
 
     std::string clicks;
     std::string shown;
     if (!options.clicks.empty()) {
         const Point origin = display.origin(window);
         for (const Click& click : options.clicks) {
-            display.fakeInput(XCB_MOTION_NOTIFY, 0,
-                              {origin.x + click.target.x, origin.y + click.target.y});
+            display.fakeInput(XCB_MOTION_NOTIFY, 0, origin + options.offset + click.target);
             std::this_thread::sleep_for(options.hover);
-            const auto before = display.pixel(window, click.watch);
+            const auto before = display.pixel(window, options.offset + click.watch);
             if (!before)
                 throw Failure("the window vanished before a click");
             const double pressed = nowMs();
             display.fakeInput(XCB_BUTTON_PRESS, 1);
             display.fakeInput(XCB_BUTTON_RELEASE, 1);
             for (;;) {
-                const auto value = display.pixel(window, click.watch);
+                const auto value = display.pixel(window, options.offset + click.watch);
                 const double at = nowMs();
                 if (value && *value != *before) {
                     appendItem(clicks, std::to_string(at - pressed));
@@ -438,15 +466,21 @@ int run(const Options& options) {
             }
         }
     }
+    const pid_t started = child.pid();
+    if (measured != started)
+        kill(measured, SIGTERM);
     child.stop();
 
     // The next launch must not see this window's pixels.
-    for (const double until = nowMs() + 2000; nowMs() < until;) {
+    bool destroyed = false;
+    for (const double until = nowMs() + 2000; !destroyed && nowMs() < until;) {
         const auto event = display.nextEvent(20ms);
-        if (event && (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == window)
-            break;
+        destroyed =
+            event && (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window == window;
     }
+    if (!destroyed && measured != started)
+        kill(measured, SIGKILL);
 
     std::printf("map_ms=%.3f first_frame_ms=%.3f main_thread_cpu_ms=%.3f anon_rss_kib=%ld "
                 "peak_rss_kib=%ld",

@@ -29,10 +29,6 @@ static_assert(static_cast<int>(SystemColour::HighlightedText) == COLOR_HIGHLIGHT
 // and Enter clicks the focused model button (see DM_GETDEFID).
 enum { FirstCommandId = 101 };
 
-// Sizable, like a default form; the layout stays put whatever the size.
-constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD WindowExStyle = 0;
-
 [[noreturn]] void throwLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
@@ -98,12 +94,12 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
         throwLastError("cannot register the window class");
 
     RECT outer{0, 0, design::Form1.clientWidth.pixels(), design::Form1.clientHeight.pixels()};
-    if (!AdjustWindowRectEx(&outer, WindowStyle, FALSE, WindowExStyle))
+    if (!AdjustWindowRectEx(&outer, Style, FALSE, ExStyle))
         throwLastError("cannot compute the window's size");
     const std::wstring caption = widen(design::Form1.caption);
-    window_ = CreateWindowExW(WindowExStyle, className(), caption.c_str(), WindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                              outer.bottom - outer.top, nullptr, nullptr, instance, this);
+    window_ = CreateWindowExW(ExStyle, className(), caption.c_str(), Style, CW_USEDEFAULT,
+                              CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                              nullptr, nullptr, instance, this);
     if (!window_)
         throwLastError("cannot create the window");
 

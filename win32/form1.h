@@ -20,6 +20,10 @@ namespace varo::win32 {
 
 class Form1Window {
 public:
+    // Sizable, like a default form; the layout stays put whatever the size.
+    static constexpr DWORD Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    static constexpr DWORD ExStyle = 0;
+
     // Creates the window, hidden, with every element and its decoded picture.
     // Throws PictureError naming the picture that cannot be shown, and
     // std::system_error when Windows refuses to create the window.
