@@ -96,8 +96,15 @@ def start(config):
     session = Session(config, display)
     with open(session.state_file, "w", encoding="utf-8") as file:
         json.dump({"display": display, "xvfbPid": pid}, file)
+    prepare_prefix(session)
+    # Starts Wine's desktop on this session's display, before any test runs.
+    _, text = session.run(config["probe"], "desktop")
+    print(f"Wine session on display {display}, prefix {config['prefix']}: {text.strip()}")
 
-    prefix = config["prefix"]
+
+def prepare_prefix(session):
+    """Makes the session's prefix ready and its wineserver persistent."""
+    prefix = session.config["prefix"]
     # The build may have left a short-lived server of its own on this prefix.
     session.wineserver("-w")
     session.wineserver("-p")
@@ -108,9 +115,6 @@ def start(config):
     for font in glob.glob(os.path.join(WINE_FONTS, "*")):
         shutil.copy2(font, fonts)
     session.run("reg", "add", UNMANAGED_KEY, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
-    # Starts Wine's desktop on this session's display, before any test runs.
-    _, text = session.run(config["probe"], "desktop")
-    print(f"Wine session on display {display}, prefix {prefix}: {text.strip()}")
 
 
 def stop(config):
