@@ -10,7 +10,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-enum { BytesPerPixel = 4, BitsPerPixel = 32 };
+enum { BitsPerPixel = 24, RowAlignmentBits = 32 };
 
 // Throws with the step that failed, so a bad picture is reported as such
 // and not as a blank window.
@@ -64,18 +64,27 @@ Bitmap WicDecoder::decode(std::span<const std::uint8_t> bytes, const std::string
     check(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                        static_cast<DWORD>(bytes.size())),
           what, "reading the embedded bytes");
+    // The pictures are JPEG files: asked for by name, WIC does not try every
+    // decoder it has on the bytes first.
     ComPtr<IWICBitmapDecoder> decoder;
-    check(factory_->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                            &decoder),
-          what, "recognising the JPEG data");
+    check(factory_->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, &decoder), what,
+          "finding the JPEG decoder");
+    check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand), what,
+          "recognising the JPEG data");
     ComPtr<IWICBitmapFrameDecode> frame;
     check(decoder->GetFrame(0, &frame), what, "decoding the picture");
-    ComPtr<IWICBitmapSource> converted;
-    check(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGR, frame.Get(), &converted), what,
-          "converting the colours");
+    // A colour JPEG decodes to 24-bit BGR, a format GDI draws as it is: no
+    // conversion, and the pixels go straight into the bitmap's memory.
+    // Anything else (a grey picture, CMYK) is converted to it.
+    ComPtr<IWICBitmapSource> source = frame;
+    WICPixelFormatGUID format{};
+    check(frame->GetPixelFormat(&format), what, "reading the picture's pixel format");
+    if (format != GUID_WICPixelFormat24bppBGR)
+        check(WICConvertBitmapSource(GUID_WICPixelFormat24bppBGR, frame.Get(), &source), what,
+              "converting the colours");
     UINT width = 0;
     UINT height = 0;
-    check(converted->GetSize(&width, &height), what, "reading the picture's size");
+    check(source->GetSize(&width, &height), what, "reading the picture's size");
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -91,8 +100,10 @@ Bitmap WicDecoder::decode(std::span<const std::uint8_t> bytes, const std::string
         throw PictureError("The picture " + what + " cannot be shown: no memory for its " +
                            std::to_string(width) + " x " + std::to_string(height) + " pixels.");
     Bitmap bitmap(handle, static_cast<int>(width), static_cast<int>(height));
-    const UINT stride = width * BytesPerPixel;
-    check(converted->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)), what,
+    // Each row of a device-independent bitmap starts on a 4-byte boundary.
+    const UINT stride =
+        (width * BitsPerPixel + RowAlignmentBits - 1) / RowAlignmentBits * (RowAlignmentBits / 8);
+    check(source->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)), what,
           "decoding the picture's pixels");
     return bitmap;
 }

@@ -19,7 +19,7 @@ namespace varo::win32 {
 
 using varo::PictureError;
 
-// A decoded picture: a top-down 32-bit device-independent bitmap, owned.
+// A decoded picture: a top-down 24-bit device-independent bitmap, owned.
 class Bitmap {
 public:
     Bitmap() = default;

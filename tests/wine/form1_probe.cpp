@@ -308,16 +308,21 @@ int decode(const wchar_t* name, const wchar_t* path) {
         const varo::win32::Bitmap bitmap = decoder.decode(embedded->bytes, narrow(name));
         DIBSECTION section{};
         GetObjectW(bitmap.handle(), sizeof section, &section);
-        const auto* bgrx = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+        // Rows top to bottom, each bmWidthBytes long, pixels blue, green, red first.
+        const auto* rows = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+        const int pixelBytes = section.dsBm.bmBitsPixel / 8;
         FILE* out = _wfopen(path, L"wb");
         if (!out) {
             std::fprintf(stderr, "form1_probe: cannot write %s\n", narrow(path).c_str());
             return 1;
         }
         std::fprintf(out, "P6\n%d %d\n255\n", bitmap.width(), bitmap.height());
-        for (int i = 0; i < bitmap.width() * bitmap.height(); ++i, bgrx += 4) {
-            const std::uint8_t rgb[3] = {bgrx[2], bgrx[1], bgrx[0]};
-            std::fwrite(rgb, 1, sizeof rgb, out);
+        for (int y = 0; y < bitmap.height(); ++y) {
+            const std::uint8_t* bgr = rows + y * section.dsBm.bmWidthBytes;
+            for (int x = 0; x < bitmap.width(); ++x, bgr += pixelBytes) {
+                const std::uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+                std::fwrite(rgb, 1, sizeof rgb, out);
+            }
         }
         std::fclose(out);
     } catch (const varo::win32::PictureError& error) {
