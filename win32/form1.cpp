@@ -37,7 +37,7 @@ enum { FirstCommandId = 101 };
 // label keep their pixel sizes, so their text must too. Windows scales the
 // whole window of a dpi-unaware program; where it does not (Wine), the window
 // stays consistent at 96 dpi instead of clipping larger text.
-HFONT createFont(const FontDescription& font) {
+GdiObject<HFONT> createFont(const FontDescription& font) {
     const std::wstring face = widen(font.face);
     HFONT handle =
         CreateFontW(-font.pixelSize(), 0, 0, 0, font.weight, font.italic, font.underline,
@@ -45,7 +45,7 @@ HFONT createFont(const FontDescription& font) {
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
     if (!handle)
         throwLastError("cannot create the font");
-    return handle;
+    return GdiObject<HFONT>(handle);
 }
 
 // The dialog keyboard interface turns a push button that the focus reaches
@@ -74,13 +74,11 @@ const wchar_t* className() {
 } // namespace
 
 Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures) {
-    const WicDecoder decoder;
-    for (int index = 0; index < PictureCount; ++index)
-        pictures_[index].bitmap = decodeForElement(decoder, pictures, PictureElements[index]);
     labelText_ = widen(labelText(WebAddress));
-
     const Rgb colour = design::Form1.background;
-    background_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+    background_ = GdiObject<HBRUSH>(CreateSolidBrush(RGB(colour.red, colour.green, colour.blue)));
+    if (!background_)
+        throwLastError("cannot create the window's background brush");
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -88,7 +86,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARO_ICON_GROUP_ID));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = nullptr; // the window paints every pixel itself, double-buffered
+    windowClass.hbrBackground = nullptr; // the window paints every pixel itself
     windowClass.lpszClassName = className();
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throwLastError("cannot register the window class");
@@ -97,11 +95,17 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     if (!AdjustWindowRectEx(&outer, Style, FALSE, ExStyle))
         throwLastError("cannot compute the window's size");
     const std::wstring caption = widen(design::Form1.caption);
-    window_ = CreateWindowExW(ExStyle, className(), caption.c_str(), Style, CW_USEDEFAULT,
-                              CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
-                              nullptr, nullptr, instance, this);
-    if (!window_)
+    // window_ takes the handle in WM_NCCREATE, before CreateWindowExW returns.
+    if (!CreateWindowExW(ExStyle, className(), caption.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                         instance, this))
         throwLastError("cannot create the window");
+
+    // The pictures are decoded once the window exists, still hidden: any
+    // failure from here on destroys it with the rest.
+    const WicDecoder decoder;
+    for (int index = 0; index < PictureCount; ++index)
+        pictures_[index].bitmap = decodeForElement(decoder, pictures, PictureElements[index]);
 
     buttonFont_ = createFont(ModelButtons.font);
     labelFont_ = createFont(Label1.font);
@@ -113,12 +117,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
 }
 
 Form1Window::~Form1Window() {
-    if (window_)
-        DestroyWindow(window_);
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(buttonFont_), static_cast<HGDIOBJ>(labelFont_),
-                           static_cast<HGDIOBJ>(background_)})
-        if (object)
-            DeleteObject(object);
+    accessibility_.reset(); // while the buttons it annotated still exist
 }
 
 void Form1Window::createButtons(HINSTANCE instance) {
@@ -135,7 +134,7 @@ void Form1Window::createButtons(HINSTANCE instance) {
             nullptr);
         if (!button)
             throwLastError("cannot create a model button");
-        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_), FALSE);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_.get()), FALSE);
         SetWindowSubclass(button, &plainPushButton, 0, 0);
         commands_[index] = button;
     }
@@ -172,7 +171,7 @@ LRESULT CALLBACK Form1Window::windowProcedure(HWND window, UINT message, WPARAM 
     if (message == WM_NCCREATE) {
         auto* self =
             static_cast<Form1Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
+        self->window_.reset(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<Form1Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -214,7 +213,7 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CTLCOLORBTN:
-        return reinterpret_cast<LRESULT>(background_);
+        return reinterpret_cast<LRESULT>(background_.get());
     case WM_SYSCOLORCHANGE: {
         // The label's colours are the desktop's; repaint it in the new ones.
         const RECT label = toRect(Label1.rect.pixels());
@@ -243,10 +242,13 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         accessibility_.reset(); // while the buttons it annotated still exist
         PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        window_ = nullptr;
-        break;
+    case WM_NCDESTROY: {
+        // Windows destroyed the window (it was closed): nothing left to destroy.
+        const HWND window = window_;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        window_.release();
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     default:
         break;
     }
@@ -255,69 +257,54 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Form1Window::paint() {
     PAINTSTRUCT ps;
-    HDC screen = BeginPaint(window_, &ps);
-    const RECT& area = ps.rcPaint;
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width > 0 && height > 0) {
-        // Composed off screen, then copied in one go: a click never shows
-        // the background between the old picture and the new one.
-        HDC buffer = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-        if (buffer && bitmap) {
-            HGDIOBJ previous = SelectObject(buffer, bitmap);
-            SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
-            paintElements(buffer, area);
-            SetViewportOrgEx(buffer, 0, 0, nullptr);
-            BitBlt(screen, area.left, area.top, width, height, buffer, 0, 0, SRCCOPY);
-            SelectObject(buffer, previous);
-        } else {
-            paintElements(screen, area); // out of memory for the buffer: paint directly
-        }
-        if (bitmap)
-            DeleteObject(bitmap);
-        if (buffer)
-            DeleteDC(buffer);
-    }
+    HDC dc = BeginPaint(window_, &ps);
+    paintElements(dc, ps.rcPaint);
     EndPaint(window_, &ps);
 }
 
+// Every pixel is painted once: the elements top to bottom, each clipped out of
+// what lies beneath it once drawn, then the background around them. Nothing
+// is drawn and then drawn over, so a click never shows the background between
+// the old picture and the new one, and no off-screen copy is needed.
 void Form1Window::paintElements(HDC dc, const RECT& area) const {
-    FillRect(dc, &area, background_);
+    const int saved = SaveDC(dc);
     HDC source = CreateCompatibleDC(dc);
-    for (const int element : StackingOrder) {
-        if (element == LabelElement)
-            paintLabel(dc);
-        else
-            paintPicture(dc, source, element, area);
-    }
+    for (auto element = StackingOrder.rbegin(); element != StackingOrder.rend(); ++element)
+        paintElement(dc, source, *element, area);
+    FillRect(dc, &area, background_.get());
     DeleteDC(source);
+    RestoreDC(dc, saved);
 }
 
-void Form1Window::paintPicture(HDC dc, HDC source, int index, const RECT& area) const {
-    const Picture& picture = pictures_[index];
-    const RECT place = toRect(PictureElements[index].rect.pixels());
+// Draws the element where it meets `area`, then clips it out.
+void Form1Window::paintElement(HDC dc, HDC source, int element, const RECT& area) const {
     RECT visiblePart;
-    if (!picture.visible || !IntersectRect(&visiblePart, &place, &area))
-        return;
-    HGDIOBJ previous = SelectObject(source, picture.bitmap.handle());
-    BitBlt(dc, visiblePart.left, visiblePart.top, visiblePart.right - visiblePart.left,
-           visiblePart.bottom - visiblePart.top, source, visiblePart.left - place.left,
-           visiblePart.top - place.top, SRCCOPY);
-    SelectObject(source, previous);
-}
-
-void Form1Window::paintLabel(HDC dc) const {
-    const RECT place = toRect(Label1.rect.pixels());
-    HGDIOBJ previousFont = SelectObject(dc, labelFont_);
-    const ColourPair colours =
-        readableLabelColours({systemColour(Label1.background), systemColour(Label1.text)});
-    SetBkColor(dc, RGB(colours.background.red, colours.background.green, colours.background.blue));
-    SetTextColor(dc, RGB(colours.text.red, colours.text.green, colours.text.blue));
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ExtTextOutW(dc, place.left, place.top, ETO_OPAQUE | ETO_CLIPPED, &place, labelText_.c_str(),
-                static_cast<UINT>(labelText_.size()), nullptr);
-    SelectObject(dc, previousFont);
+    if (element == LabelElement) {
+        const RECT place = toRect(Label1.rect.pixels());
+        if (!IntersectRect(&visiblePart, &place, &area))
+            return;
+        HGDIOBJ previousFont = SelectObject(dc, labelFont_.get());
+        const ColourPair colours =
+            readableLabelColours({systemColour(Label1.background), systemColour(Label1.text)});
+        SetBkColor(dc,
+                   RGB(colours.background.red, colours.background.green, colours.background.blue));
+        SetTextColor(dc, RGB(colours.text.red, colours.text.green, colours.text.blue));
+        SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+        ExtTextOutW(dc, place.left, place.top, ETO_OPAQUE | ETO_CLIPPED, &place, labelText_.c_str(),
+                    static_cast<UINT>(labelText_.size()), nullptr);
+        SelectObject(dc, previousFont);
+    } else {
+        const Picture& picture = pictures_[element];
+        const RECT place = toRect(PictureElements[element].rect.pixels());
+        if (!picture.visible || !IntersectRect(&visiblePart, &place, &area))
+            return;
+        HGDIOBJ previous = SelectObject(source, picture.bitmap.handle());
+        BitBlt(dc, visiblePart.left, visiblePart.top, visiblePart.right - visiblePart.left,
+               visiblePart.bottom - visiblePart.top, source, visiblePart.left - place.left,
+               visiblePart.top - place.top, SRCCOPY);
+        SelectObject(source, previous);
+    }
+    ExcludeClipRect(dc, visiblePart.left, visiblePart.top, visiblePart.right, visiblePart.bottom);
 }
 
 } // namespace varo::win32

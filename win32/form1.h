@@ -7,6 +7,7 @@
 #include "accessibility.h"
 #include "embedded_pictures.h"
 #include "form_description.h"
+#include "handles.h"
 #include "picture_decoder.h"
 
 #include <windows.h>
@@ -26,7 +27,8 @@ public:
 
     // Creates the window, hidden, with every element and its decoded picture.
     // Throws PictureError naming the picture that cannot be shown, and
-    // std::system_error when Windows refuses to create the window.
+    // std::system_error when Windows refuses to create the window or an
+    // element; then nothing of it is left, the window included.
     Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures);
     ~Form1Window();
     Form1Window(const Form1Window&) = delete;
@@ -36,7 +38,7 @@ public:
     void select(int modelIndex);
     void show(int showCommand);
 
-    HWND handle() const { return window_; }
+    HWND handle() const { return window_.get(); }
 
 private:
     struct Picture {
@@ -52,16 +54,17 @@ private:
     void setPictureVisible(int index, bool visible);
     void paint();
     void paintElements(HDC dc, const RECT& area) const;
-    void paintPicture(HDC dc, HDC source, int index, const RECT& area) const;
-    void paintLabel(HDC dc) const;
+    void paintElement(HDC dc, HDC source, int element, const RECT& area) const;
 
-    HWND window_ = nullptr;
-    HBRUSH background_ = nullptr;
-    HFONT buttonFont_ = nullptr;
-    HFONT labelFont_ = nullptr;
-    std::array<HWND, design::ModelCount> commands_{};
+    // Declared in the order of their use: the window goes before the fonts
+    // its buttons use and the pictures it shows.
+    GdiObject<HBRUSH> background_;
+    GdiObject<HFONT> buttonFont_;
+    GdiObject<HFONT> labelFont_;
     std::array<Picture, design::PictureCount> pictures_{};
     std::wstring labelText_;
+    WindowHandle window_;
+    std::array<HWND, design::ModelCount> commands_{}; // children of the window, which owns them
     HWND focusToRestore_ = nullptr;
     std::unique_ptr<Accessibility> accessibility_; // from the buttons' creation to WM_DESTROY
 };

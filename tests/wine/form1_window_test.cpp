@@ -1,6 +1,6 @@
 // Runs under Wine: the parts of the Win32 front end that only its own
 // process can see. Start-up refuses a faulty picture with a message naming
-// it, before any window exists; the buttons carry the designed font at the
+// it and leaves no window behind; the buttons carry the designed font at the
 // layout's 96 dpi; a change of the desktop's colour scheme repaints the label
 // in the new colours, or white on black where they cannot be read;
 // a screen reader finds every element and hears of each picture shown.
@@ -35,9 +35,14 @@ void expect(bool condition, const std::string& name, const std::string& detail) 
         ++failures;
 }
 
-// Starting Form1 with the pictures must fail with a message holding `needle`.
+// Starting Form1 with the pictures must fail with a message holding `needle`,
+// and leave nothing behind: the pictures are decoded once the window exists,
+// so a refused picture must take the window down with it, without a word to
+// the object that is gone (its WM_DESTROY would post the WM_QUIT that closes
+// the start-up failure's message box at once).
 void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPicture>& pictures,
                           const std::string& needle) {
+    const std::wstring formClass = varo::win32::widen(varo::design::Form1.name);
     try {
         varo::win32::Form1Window form(GetModuleHandleW(nullptr), pictures);
         expect(false, name,
@@ -47,6 +52,14 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
         expect(message.find(needle) != std::string::npos, name,
                "message \"" + message + "\" lacks \"" + needle + "\"");
     }
+    MSG quit;
+    const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    expect(!quitPosted, name + ": the message loop is not told to end",
+           "the failed start-up posted WM_QUIT");
+    const HWND left = FindWindowW(formClass.c_str(), nullptr);
+    expect(!left, name + ": no window is left", "a Form1 window outlived the failed start-up");
+    if (left)
+        DestroyWindow(left);
 }
 
 const std::uint8_t NotAJpeg[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};

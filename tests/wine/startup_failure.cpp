@@ -1,5 +1,7 @@
-// The Windows program with Image3 cut short: start-up must stop with a
-// message box that names the picture, and exit with status 1.
+// The Windows program with Image3 cut short, which fails to decode once the
+// window exists: start-up must take the window down, stop with a message box
+// that names the picture (which stays until it is answered), and exit with
+// status 1.
 
 #include "application.h"
 #include "picture_faults.h"
