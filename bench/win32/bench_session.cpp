@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
             const PictureDescription& picture = *findPicture(ModelTable[index].picture);
             const varo::PixelRect place = picture.rect.pixels();
             const auto bitmap = varo::decodeForElement(decoder, varo::embeddedPictures(), picture);
-            pixels += (pixels.empty() ? "" : ",") +
-                      pictureColour(bitmap, {watch.x - place.left, watch.y - place.top});
+            if (!pixels.empty())
+                pixels += ',';
+            pixels += pictureColour(bitmap, {watch.x - place.left, watch.y - place.top});
         }
     } catch (const varo::PictureError& error) {
         std::fprintf(stderr, "win32-bench-session: %s\n", error.what());

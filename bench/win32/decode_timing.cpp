@@ -62,8 +62,11 @@ int main(int argc, char** argv) {
     try {
         const double first = decodeRound();
         std::string later;
-        for (int round = 1; round < rounds; ++round)
-            later += (later.empty() ? "" : ",") + std::to_string(decodeRound());
+        for (int round = 1; round < rounds; ++round) {
+            if (!later.empty())
+                later += ',';
+            later += std::to_string(decodeRound());
+        }
         std::printf("first_round_ms=%.3f round_ms=%s\n", first, later.c_str());
     } catch (const varo::PictureError& error) {
         std::fprintf(stderr, "win32-decode-timing: %s\n", error.what());
