@@ -1,12 +1,11 @@
 // The yardstick for the Windows program's start-up: a plain Win32 window
 // like Form1 (same style, client size and background, one BUTTON " 1200"
 // where Command1 is, in the buttons' font) with no pictures. Built twice:
-// with the program's manifest (themed buttons) and without it.
+// with the program's manifest (themed buttons) and without it. It links
+// nothing of the program, so it loads only the DLLs such a window needs.
 
 #include "form1.h"
 #include "form_description.h"
-#include "picture_decoder.h"
-#include "pixel_rect.h"
 #include "twips.h"
 
 #include <windows.h>
@@ -22,6 +21,11 @@ using namespace varo::design;
 constexpr DWORD WindowStyle = varo::win32::Form1Window::Style;
 const wchar_t* const ClassName = L"OneButtonBaseline";
 const wchar_t* const Title = L"one-button baseline";
+
+// The design's caption and face are ASCII.
+std::wstring wide(std::string_view ascii) {
+    return {ascii.begin(), ascii.end()};
+}
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -57,14 +61,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         return 1;
 
     const FontDescription& font = ModelButtons.font;
-    const std::wstring face = varo::win32::widen(font.face);
+    const std::wstring face = wide(font.face);
     HFONT buttonFont = CreateFontW(
         -varo::pointsToPixels(font.points), 0, 0, 0, font.weight, font.italic, font.underline,
         font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
         DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
     const ModelRow& first = ModelTable[0];
     const varo::PixelRect place = first.buttonRect().pixels();
-    const std::wstring caption = varo::win32::widen(first.caption);
+    const std::wstring caption = wide(first.caption);
     HWND button = CreateWindowExW(
         0, L"BUTTON", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
         place.left, place.top, place.width, place.height, window, nullptr, instance, nullptr);
