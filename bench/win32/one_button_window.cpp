@@ -6,7 +6,6 @@
 
 #include "form1.h"
 #include "form_description.h"
-#include "twips.h"
 
 #include <windows.h>
 
@@ -62,10 +61,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
     const FontDescription& font = ModelButtons.font;
     const std::wstring face = wide(font.face);
-    HFONT buttonFont = CreateFontW(
-        -varo::pointsToPixels(font.points), 0, 0, 0, font.weight, font.italic, font.underline,
-        font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+    HFONT buttonFont =
+        CreateFontW(-font.pixelSize(), 0, 0, 0, font.weight, font.italic, font.underline,
+                    font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
     const ModelRow& first = ModelTable[0];
     const varo::PixelRect place = first.buttonRect().pixels();
     const std::wstring caption = wide(first.caption);
