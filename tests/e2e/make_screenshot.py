@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes a PNG of the window showing one model after a real click, for the
 README: make_screenshot.py PROGRAM PICTURE_FOLDER OUTPUT.png [MODEL]
 

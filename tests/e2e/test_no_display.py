@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Started where no display can be opened, the program says so in one line
 and ends with status 1, never with a crash or a core dump."""
 

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The Debian package as a Debian maintainer makes and checks it: built with
 debhelper (dpkg-buildpackage) from a clean copy of the source tree, judged by
 lintian, its installation simulated by apt, unpacked into a throw-away root

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The icon: the .ico's three images, the hicolor PNGs and the scalable
 drawing they are all rendered from."""
 

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The Linux executable carries the identity record as an FDO package note."""
 
 import re

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """What `cmake --install` lays out under a prefix, whether the desktop entry
 and AppStream metainfo pass their validators there, and whether the manual
 page renders without a warning."""

@@ -1,15 +1,10 @@
-#!/usr/bin/python3
 """The running program, as a desktop sees it in a real X server: its window
 shows the icon and names the class its desktop entry expects."""
 
-import os
-import sys
 import unittest
 
+import xharness
 from packaging_support import EXECUTABLE, WINDOW_CAPTION, WINDOW_ICON_SIZES, load_image, png_path, setting
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import xharness  # noqa: E402  (the shared X harness of the end-to-end tests)
 
 
 def window_icons(window):

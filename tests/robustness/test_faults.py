@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """What the program does when its world fails under it: the X server dies,
 the window is closed in the middle of a click storm, a signal asks it to end.
 It never dumps core, never hangs, and says why when it cannot go on.

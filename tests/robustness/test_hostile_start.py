@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Starting the program with whatever a command line or a user's environment
 may hold. Each start shows exactly the first screenshot of a plain start and
 closes with status 0, or, where the environment makes a window impossible,

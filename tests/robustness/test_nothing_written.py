@@ -1,10 +1,10 @@
-#!/usr/bin/python3
-"""What tests/e2e/test_files_and_network.py checks for a plain run, for the
-runs it does not make: with command-line arguments that would read a file,
-open a network port or start a session were they obeyed, and without
-XDG_RUNTIME_DIR, where the toolkit falls back to a folder of its own. Beyond
-writes, pictures and sockets, a run must also not listen for connections nor
-start another program.
+"""Whole runs of the program, watched by strace, against the one rule set of
+strace_log.Rules: no file written, created, renamed or removed, no picture
+file read, no socket but the X display and the session bus, nothing
+listening, no other program started. A plain run; one with command-line
+arguments that would read a file, open a network port or start a session
+were they obeyed; one without XDG_RUNTIME_DIR, where the toolkit falls back
+to a folder of its own.
 
 Run as:  test_nothing_written.py PROGRAM PICTURE_FOLDER"""
 
@@ -18,61 +18,10 @@ import xharness
 from form1_case import Form1Case, main
 from form1_layout import MODELS
 
-LISTENING_CALLS = {"bind", "listen", "accept", "accept4"}
-PICTURE_SUFFIXES = (".jpg", ".jpeg", ".jfif")
 # Were these obeyed, the program would read a style sheet (-stylesheet), open
 # a network port (-platform vnc, -qmljsdebugger) or keep session files.
 HOSTILE_ARGUMENTS = ["-platform", "vnc", "-qmljsdebugger=port:3768", "-session", "s_1",
                      "-stylesheet", "/etc/hostname", "-style", "windows"]
-# glibc asks the name service cache daemon, where one runs, for the user name
-# that Qt puts into its fallback runtime folder's name.
-NAME_SERVICE_SOCKETS = {"/var/run/nscd/socket", "/run/nscd/socket"}
-
-
-class Rules:
-    """The sockets a run may reach, and the folders it may try to create."""
-
-    def __init__(self, display_number, bus_address, runtime_dir):
-        self.sockets = {f"/tmp/.X11-unix/X{display_number}"}
-        if bus_address and bus_address.startswith("unix:path="):
-            self.sockets.add(bus_address[len("unix:path="):].split(",")[0])
-        # Qt calls mkdir on the runtime folder to make sure it is there; in a
-        # desktop session it always is, and the call creates nothing.
-        self.may_try_to_make = {runtime_dir}
-        self.may_make = set()
-        self.may_try_to_reach = set()
-
-
-def faults(calls, rules, picture_folder):
-    """Sentences, one per call that broke a rule."""
-    found = []
-    for call in calls:
-        if call.writes():
-            making = call.name in ("mkdir", "mkdirat") and call.paths
-            if making and (call.paths[-1] in rules.may_make or (
-                    call.paths[-1] in rules.may_try_to_make and call.errno == "EEXIST")):
-                continue
-            if call.name in strace_log.OPEN_CALLS and call.paths[0].startswith("/dev/"):
-                continue  # a device (null, a terminal), not a file
-            found.append(f"it tried to change a file: {call}")
-        if call.name in strace_log.OPEN_CALLS and call.paths and (
-                call.paths[0].lower().endswith(PICTURE_SUFFIXES)
-                or call.paths[0].startswith(picture_folder + "/")):
-            found.append(f"it opened a picture file: {call}")
-        if call.name in ("socket", "socketpair") and not call.args.startswith(("AF_UNIX",
-                                                                                "AF_LOCAL")):
-            found.append(f"it opened a network socket: {call}")
-        if call.name == "connect":
-            reached = set(call.paths)
-            allowed = rules.sockets | (rules.may_try_to_reach if not call.succeeded else set())
-            if not reached or not reached <= allowed:
-                found.append(f"it reached something other than the display and the session "
-                             f"bus: {call}")
-        if call.name in LISTENING_CALLS:
-            found.append(f"it listens for connections: {call}")
-    for call in [c for c in calls if c.name in ("execve", "execveat")][1:]:
-        found.append(f"it started another program: {call}")
-    return found
 
 
 @unittest.skipUnless(shutil.which("strace"), "strace is not installed (Debian package strace)")
@@ -88,15 +37,29 @@ class NothingWritten(Form1Case):
         return self.traced_run(actions, env, arguments)
 
     def rules(self, env):
-        return Rules(self.session.server.number, env.get("DBUS_SESSION_BUS_ADDRESS"),
-                     env.get("XDG_RUNTIME_DIR"))
+        return strace_log.Rules(self.session.server.number, env.get("DBUS_SESSION_BUS_ADDRESS"),
+                                env.get("XDG_RUNTIME_DIR"), self.picture_folder)
 
     def assert_nothing_written(self, calls, rules, what):
-        found = faults(calls, rules, self.picture_folder)
+        found = rules.faults(calls)
         self.assertEqual(found, [], f"{what}: " + "; ".join(found))
         reached = sorted({path for call in calls if call.name == "connect" for path in call.paths})
         print(f"{what}: {len(calls)} calls traced, nothing written; sockets reached: "
               f"{', '.join(reached)}")
+
+    def test_plain_run(self):
+        """Start, mouse clicks, keyboard activation, a click on the
+        background, close."""
+        def actions(window):
+            for model in ("1200", "E65"):
+                self.click_model(window, model)
+            xharness.focus(window)
+            xharness.press_keys(window, "Tab", "space")
+            xharness.click(window, 900, 650)
+            self.assert_window_shows(xharness.settle(window), "1200", "traced run")
+
+        env = self.session.env()
+        self.assert_nothing_written(self.traced_run(actions, env), self.rules(env), "plain run")
 
     def test_hostile_arguments_open_nothing_more(self):
         env = self.session.env()
@@ -115,7 +78,7 @@ class NothingWritten(Form1Case):
         fallback = f"/tmp/runtime-{pwd.getpwuid(os.geteuid()).pw_name}"
         rules.may_try_to_make = {fallback}
         rules.may_make = {fallback}
-        rules.may_try_to_reach = NAME_SERVICE_SOCKETS
+        rules.may_try_to_reach = strace_log.NAME_SERVICE_SOCKETS
         calls = self.whole_run(env)
         self.assert_nothing_written(calls, rules, "XDG_RUNTIME_DIR unset")
         made = [c for c in calls if c.name == "mkdir" and c.paths == [fallback]]

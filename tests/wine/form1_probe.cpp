@@ -6,7 +6,6 @@
 //   form1_probe settle              returns once the window has painted
 //   form1_probe set-colours I=RRGGBB...   changes desktop colours (SetSysColors)
 //   form1_probe message-box         prints the error box's text, then closes it
-//   form1_probe layout              the window as designed, and the pictures' files
 //   form1_probe desktop             the desktop's size (starts Wine's desktop)
 //   form1_probe close-box           where on screen the caption's close box is
 //   form1_probe decode NAME FILE    writes picture NAME as the program's decoder
@@ -26,7 +25,6 @@
 #include "identity.h"
 #include "picture_decoder.h"
 #include "text_conversion.h"
-#include "web_address.h"
 
 #include <windows.h>
 
@@ -211,48 +209,6 @@ int messageBox() {
     std::printf("{\"text\": %s}\n", quoted(narrow(text)).c_str());
     std::fflush(stdout);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return 0;
-}
-
-std::string rect(const varo::PixelRect& r) {
-    char text[64];
-    std::snprintf(text, sizeof text, "[%d, %d, %d, %d]", r.left, r.top, r.width, r.height);
-    return text;
-}
-
-std::string text(std::string_view view) {
-    return quoted(std::string(view));
-}
-
-int layout() {
-    using namespace varo::design;
-    const Rgb bg = Form1.background;
-    std::printf("{\"caption\": %s, \"client\": [%d, %d], \"background\": [%d, %d, %d],\n",
-                text(Form1.caption).c_str(), Form1.clientWidth.pixels(),
-                Form1.clientHeight.pixels(), bg.red, bg.green, bg.blue);
-    std::printf(" \"label\": {\"name\": %s, \"rect\": %s, \"background\": %d, \"text\": %d,"
-                " \"address\": %s},\n",
-                text(Label1.name).c_str(), rect(Label1.rect.pixels()).c_str(),
-                static_cast<int>(Label1.background), static_cast<int>(Label1.text),
-                text(varo::WebAddress).c_str());
-    std::printf(" \"models\": [");
-    for (const ModelRow& row : ModelTable)
-        std::printf(
-            "%s\n  {\"n\": %d, \"model\": %s, \"button\": %s, \"caption\": %s, \"buttonRect\": %s,"
-            " \"picture\": %s}",
-            row.n == 1 ? "" : ",", row.n, text(row.model).c_str(), text(row.button).c_str(),
-            text(row.caption).c_str(), rect(row.buttonRect().pixels()).c_str(),
-            text(row.picture).c_str());
-    std::printf("\n ],\n \"pictures\": [");
-    bool first = true;
-    for (const PictureDescription& element : PictureElements) {
-        const varo::EmbeddedPicture* embedded = varo::findEmbeddedPicture(element.name);
-        std::printf("%s\n  {\"name\": %s, \"rect\": %s, \"file\": %s}", first ? "" : ",",
-                    text(element.name).c_str(), rect(element.rect.pixels()).c_str(),
-                    embedded ? text(embedded->fileName).c_str() : "null");
-        first = false;
-    }
-    std::printf("\n ]}\n");
     return 0;
 }
 
@@ -494,8 +450,6 @@ int wmain(int argc, wchar_t** argv) {
         return setColours(argc, argv);
     if (command == L"message-box")
         return messageBox();
-    if (command == L"layout")
-        return layout();
     if (command == L"desktop")
         return desktop();
     if (command == L"close-box")
@@ -508,6 +462,7 @@ int wmain(int argc, wchar_t** argv) {
         return listen(argv[2], _wtoi(argv[3]));
     std::fprintf(stderr,
                  "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
-                 "layout|desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT\n");
+                 "desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT
+");
     return 2;
 }

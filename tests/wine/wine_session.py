@@ -5,19 +5,23 @@ prefix under the build tree and one persistent wineserver.
     wine_session.py stop CONFIG    (its cleanup test)
 
 The tests take the session's lock, so only one Windows program is on its
-desktop at a time; they run in parallel with every other test."""
+desktop at a time; they run in parallel with every other test.
+
+The X server outlives the test that starts it. Its record (process id,
+start time, display) is kept in the session folder, and a later stop signals
+it only once /proc and the display's lock file show that process id to be
+that same server still: a record left by an interrupted run can never end
+another process. The wineserver is stopped through Wine itself, by prefix."""
 
 import glob
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-import xscreen
+import xharness
 
 # Facts of Wine 8 on Debian 12: without its own fonts in the prefix text is
 # drawn with the wrong glyphs; without Managed=N closing a window waits 2 s
@@ -40,8 +44,7 @@ class Session:
         self.directory = config["sessionDir"]
         self.state_file = os.path.join(self.directory, "session.json")
         if display is None:
-            with open(self.state_file, encoding="utf-8") as file:
-                display = json.load(file)["display"]
+            display = xharness.ServerRecord.load(self.state_file).name
         self.display = display
 
     def environment(self):
@@ -76,10 +79,12 @@ class Session:
             return result.returncode, output.read().decode("utf-8", "replace")
 
     def start(self, program, *arguments):
-        """Starts a Windows program and returns at once (a Popen)."""
-        log = open(os.path.join(self.directory, os.path.basename(program) + ".log"), "ab")
-        return subprocess.Popen([self.config["wine"], program, *arguments], stdin=subprocess.DEVNULL,
-                                stdout=log, stderr=log, env=self.environment())
+        """Starts a Windows program and returns at once (a Popen). Its
+        output goes to a log file of the session folder."""
+        with open(os.path.join(self.directory, os.path.basename(program) + ".log"), "ab") as log:
+            return subprocess.Popen([self.config["wine"], program, *arguments],
+                                    stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                    env=self.environment())
 
     def wineserver(self, *arguments):
         subprocess.run([self.config["wineserver"], *arguments], env=self.environment(),
@@ -92,10 +97,10 @@ def start(config):
     os.makedirs(directory, exist_ok=True)
     if os.path.exists(os.path.join(directory, "session.json")):
         stop(config)  # left over from an interrupted run
-    pid, display = xscreen.start_xvfb(os.path.join(directory, "xvfb.log"))
-    session = Session(config, display)
-    with open(session.state_file, "w", encoding="utf-8") as file:
-        json.dump({"display": display, "xvfbPid": pid}, file)
+    server = xharness.XServer(log_dir=directory, detached=True).start()
+    session = Session(config, server.name)
+    server.record().save(session.state_file)
+    display = server.name
     prepare_prefix(session)
     # Starts Wine's desktop on this session's display, before any test runs.
     _, text = session.run(config["probe"], "desktop")
@@ -122,18 +127,10 @@ def stop(config):
     if not os.path.exists(state_file):
         print("no Wine session to stop")
         return
-    with open(state_file, encoding="utf-8") as file:
-        state = json.load(file)
-    Session(config, state["display"]).wineserver("-k")
-    try:
-        os.kill(state["xvfbPid"], signal.SIGTERM)
-        for _ in range(50):
-            os.kill(state["xvfbPid"], 0)
-            time.sleep(0.1)
-    except ProcessLookupError:
-        pass
+    record = xharness.ServerRecord.load(state_file)
+    Session(config, record.name).wineserver("-k")
+    print(record.stop())
     os.remove(state_file)
-    print(f"Wine session on display {state['display']} stopped")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Renders the program's icons from its one drawing, the scalable SVG.
 
 Writes the hicolor PNGs (one per size, rendered by rsvg-convert) and the

@@ -1,7 +1,8 @@
 """Form1 as the user sees it at 96 dpi, in pixels of its client area.
 
 Written out here from the design, not read from the program's own tables,
-so that a wrong entry there shows up as a wrong picture on screen.
+so that a wrong entry there shows up as a wrong picture on screen. Every
+end-to-end test of both front ends checks against this table.
 """
 
 from dataclasses import dataclass
@@ -12,6 +13,7 @@ PROGRAM_NAME = "varo-vuda-ru-vureduz"
 CAPTION = " Zare,Diver Aruz ad avorovo_zer"
 CLIENT_WIDTH, CLIENT_HEIGHT = 1016, 710
 CLIENT_RECT = Rect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT)
+BACKGROUND = (0, 0, 0)
 
 BUTTON_LEFT, BUTTON_WIDTH, BUTTON_HEIGHT = 24, 81, 33
 
@@ -43,6 +45,7 @@ MODELS = (
     Model(8, "E65", "Command8", " E65", 488, "Image8", Rect(312, 104, 521, 605), "board-e65.jpg"),
 )
 MODEL_BY_NAME = {model.model: model for model in MODELS}
+MODEL_BY_BUTTON = {model.button: model for model in MODELS}
 
 
 @dataclass(frozen=True)
@@ -95,3 +98,15 @@ def description_fault(picture, description):
     if not missing:
         return None
     return f"the description of {picture} lacks {missing}: {description!r}"
+# The label's colours are system colours of the desktop's scheme: the text is
+# highlighted text (index 14), the strip button text (index 18).
+LABEL1_TEXT_COLOUR_INDEX = 14
+LABEL1_BACKGROUND_COLOUR_INDEX = 18
+# Those two in the standard scheme: white text on a black strip.
+STANDARD_SCHEME = {LABEL1_TEXT_COLOUR_INDEX: (255, 255, 255),
+                   LABEL1_BACKGROUND_COLOUR_INDEX: (0, 0, 0)}
+
+# Where each picture element lies and which file it shows, by element name.
+PICTURES = {**{model.picture: (model.picture_rect, model.file_name) for model in MODELS},
+            **{decoration.name: (decoration.rect, decoration.file_name)
+               for decoration in DECORATION_PICTURES}}

@@ -1,0 +1,105 @@
+"""The Linux program (the Qt front end) driven in a private X server: the
+driver the end-to-end scenarios play through on Linux."""
+
+import contextlib
+import os
+import time
+
+import xharness
+from form1_layout import CAPTION
+
+
+class LinuxDriver:
+    name = "Linux"
+    # Qt does not tell another process where its keyboard focus is.
+    sees_focus = False
+
+    def __init__(self, program, picture_folder, **session_options):
+        self.program = os.path.abspath(program)
+        self.picture_folder = os.path.abspath(picture_folder)
+        self.session_options = session_options
+        self.session = None
+        self._pictures = {}
+
+    def open(self):
+        self.session = xharness.Session(**self.session_options).start()
+
+    def shut(self):
+        if self.session:
+            self.session.stop()
+            self.session = None
+
+    def picture(self, file_name):
+        """A picture file as libjpeg(-turbo) decodes it, which is the
+        decoder of the program too."""
+        if file_name not in self._pictures:
+            self._pictures[file_name] = xharness.load_picture(
+                os.path.join(self.picture_folder, file_name))
+        return self._pictures[file_name]
+
+    def picture_fault(self, shot, rect, file_name, element):
+        """None if `rect` of the screenshot shows the file pixel for pixel."""
+        return xharness.compare_region(shot, rect, self.picture(file_name))
+
+    def desktop_colours(self):
+        """The desktop's colour scheme is Qt's own here: not known outside."""
+        return None
+
+    @contextlib.contextmanager
+    def start(self, arguments=(), env=None, prefix=()):
+        """Starts the program, waits for its window and its first paint;
+        ends the program, if it still runs, when the block is left. A
+        wrapper such as strace (`prefix`) has its own process id."""
+        with xharness.running(self.session.display, [*prefix, self.program, *arguments],
+                              env or self.session.env(), CAPTION,
+                              match_pid=not prefix) as (program, window):
+            yield LinuxRun(program, window)
+
+
+class LinuxRun:
+    """One run of the program, from its first paint to its end."""
+
+    def __init__(self, program, window):
+        self.program = program
+        self.window = window
+        self._focused = False
+
+    def click(self, x, y):
+        xharness.click(self.window, x, y)
+
+    def move_pointer(self, x, y):
+        xharness.move_pointer(self.window, x, y)
+
+    def keys(self, *names, delay_ms=xharness.KEY_DELAY_MS):
+        # There is no window manager to give the window the focus, and
+        # nothing else on this desktop takes it away.
+        if not self._focused:
+            xharness.focus(self.window)
+            self._focused = True
+        xharness.press_keys(self.window, *names, delay_ms=delay_ms)
+
+    def screenshot(self):
+        """The client area once the program has handled all input sent so
+        far and stopped painting."""
+        return xharness.settle(self.window)
+
+    def caption(self):
+        return xharness.window_title(self.window)
+
+    def client_size(self):
+        area = xharness.client_geometry(self.window)
+        return area.width, area.height
+
+    def focused(self):
+        return None
+
+    def close(self, limit):
+        """Asks the window to close as a window manager does; returns the
+        exit status and the seconds the program took to end."""
+        asked = time.monotonic()
+        xharness.request_close(self.window)
+        status = self.program.wait(limit)
+        return status, time.monotonic() - asked
+
+    def output(self):
+        return self.program.stderr.strip()

@@ -1,0 +1,150 @@
+"""Plays the scenarios of table.py through one front end's driver.
+
+    run_scenarios.py linux PROGRAM PICTURE_FOLDER [GROUP...]
+    run_scenarios.py wine CONFIG [GROUP...]
+
+GROUP is a test class below (FirstPaint, ClickSequences, KeySequences,
+InertClicks, Closing, Arguments) or anything else unittest takes; a Wine run
+needs a running session (tests/wine/wine_session.py start CONFIG)."""
+
+import sys
+import unittest
+
+import table
+from checks import WindowChecks
+from form1_layout import CAPTION, CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
+
+
+class ScenarioCase(WindowChecks, unittest.TestCase):
+    driver = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver.open()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.shut()
+
+    def play(self, run, name, steps):
+        """Plays the steps, checking the window after each."""
+        for number, step in enumerate(steps, 1):
+            label = f"{name} step {number} ({step})"
+            if step.action == "click":
+                run.click(*MODEL_BY_NAME[step.argument].button_rect.center())
+            elif step.action == "keys":
+                run.keys(*step.argument)
+            else:
+                self.click_changes_nothing(run, step, label)
+            shot = run.screenshot()
+            self.assert_window_shows(shot, step.shown, label)
+            self.assert_buttons_drawn(shot, label)
+            if step.focused and self.driver.sees_focus:
+                self.assertEqual(run.focused(), step.focused,
+                                 f"{self.driver.name}: {label}: the keyboard focus is not on the "
+                                 f"button of {step.focused}")
+
+    def click_changes_nothing(self, run, step, label):
+        x, y = table.INERT_PLACES[step.argument]
+        run.move_pointer(x, y)
+        before = run.screenshot()
+        run.click(x, y)
+        self.assert_same_window(run.screenshot(), before, label,
+                                f"a click {step.argument} changed the window")
+
+    def assert_closes(self, run, what):
+        status, took = run.close(table.CLOSE_LIMIT_SECONDS)
+        self.assertEqual(status, 0, f"{self.driver.name}: closing the window {what} ended the "
+                                    f"program with status {status}; it wrote: {run.output()!r}")
+        return took
+
+    def play_rows(self, rows):
+        for name, steps in rows.items():
+            with self.subTest(name), self.driver.start() as run:
+                self.play(run, name, steps)
+                self.assert_closes(run, f"after {name}")
+
+
+class FirstPaint(ScenarioCase):
+    def test_caption_size_no_model_picture_buttons_and_decorations(self):
+        with self.driver.start() as run:
+            self.assertEqual(run.caption(), CAPTION)
+            self.assertEqual(run.client_size(), (CLIENT_WIDTH, CLIENT_HEIGHT),
+                             f"{self.driver.name}: the client area has the wrong size")
+            shot = run.screenshot()
+            self.assert_window_shows(shot, None, "first paint")
+            self.assert_buttons_drawn(shot, "first paint")
+            if self.driver.sees_focus:
+                self.assertEqual(run.focused(), "1200", "the focus is not on Command1 at start")
+
+
+class ClickSequences(ScenarioCase):
+    def test_sequences(self):
+        self.play_rows(table.CLICK_SEQUENCES)
+
+
+class KeySequences(ScenarioCase):
+    def test_sequences(self):
+        self.play_rows(table.KEY_SEQUENCES)
+
+
+class InertClicks(ScenarioCase):
+    def test_clicks_change_nothing(self):
+        self.play_rows(table.INERT_CLICKS)
+
+
+class Closing(ScenarioCase):
+    def test_close_request_ends_with_status_0(self):
+        for name, steps in table.CLOSING.items():
+            with self.subTest(name), self.driver.start() as run:
+                self.play(run, name, steps)
+                took = self.assert_closes(run, name)
+                print(f"{self.driver.name}: closed {name}: ended {took * 1000:.0f} ms after the "
+                      "close request")
+
+
+class Arguments(ScenarioCase):
+    def screens(self, arguments):
+        """The window at first paint and after a click, and its exit status."""
+        with self.driver.start(arguments) as run:
+            self.assertEqual((run.caption(), run.client_size()),
+                             (CAPTION, (CLIENT_WIDTH, CLIENT_HEIGHT)),
+                             f"{self.driver.name}: with arguments {arguments} the caption or "
+                             "the client size differ")
+            first = run.screenshot()
+            run.click(*MODEL_BY_NAME[table.ARGUMENTS_CLICK].button_rect.center())
+            run.move_pointer(*table.INERT_PLACES["on the black background"])
+            after = run.screenshot()
+            self.assert_closes(run, f"started with {arguments}")
+            return first, after
+
+    def test_arguments_change_nothing(self):
+        arguments = table.IGNORED_ARGUMENTS
+        plain = self.screens([])
+        given = self.screens(arguments)
+        self.assert_window_shows(given[0], None, "arguments first paint")
+        self.assert_window_shows(given[1], table.ARGUMENTS_CLICK, "arguments after a click")
+        for moment, expected, shown in zip(
+                ("at first paint", f"after a click on {table.ARGUMENTS_CLICK}"), plain, given):
+            self.assert_same_window(shown, expected, f"arguments {moment}",
+                                    f"with {' '.join(arguments)} the window differs {moment}")
+
+
+def driver_from(argv):
+    """The driver named on the command line, and the arguments left over."""
+    if len(argv) >= 3 and argv[1] == "wine":
+        from wine_driver import WineDriver
+        return WineDriver(argv[2]), argv[3:]
+    if len(argv) >= 4 and argv[1] == "linux":
+        from linux_driver import LinuxDriver
+        return LinuxDriver(argv[2], argv[3]), argv[4:]
+    sys.exit(__doc__)
+
+
+def main():
+    ScenarioCase.driver, rest = driver_from(sys.argv)
+    unittest.main(module=__name__, argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

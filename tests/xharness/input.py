@@ -1,0 +1,69 @@
+"""Real input, through xdotool and the X server's XTEST extension, as real
+devices produce it. Points are in a window's client area, or on the screen
+for the *_on_screen forms."""
+
+import os
+import shutil
+import subprocess
+
+from .errors import DEFAULT_TIMEOUT, HarnessError
+from .window import client_geometry
+
+KEY_DELAY_MS = 30
+
+
+def xdotool(display_name, *args, timeout=DEFAULT_TIMEOUT):
+    if not shutil.which("xdotool"):
+        raise HarnessError("xdotool is not installed (Debian package xdotool)")
+    env = dict(os.environ, DISPLAY=display_name)
+    try:
+        done = subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True,
+                              text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise HarnessError(f"xdotool {' '.join(map(str, args))} hung for {timeout:g} s") from None
+    if done.returncode != 0:
+        raise HarnessError(f"xdotool {' '.join(map(str, args))} failed: {done.stderr.strip()}")
+    return done.stdout
+
+
+def move_pointer_on_screen(display, x, y):
+    """Moves the pointer to x, y of the screen; `display` is a connection."""
+    pointer = display.screen().root.query_pointer()
+    # xdotool's --sync waits for a motion event, which a move to where the
+    # pointer already is never produces.
+    if (pointer.root_x, pointer.root_y) != (x, y):
+        xdotool(display.get_display_name(), "mousemove", "--sync", x, y)
+
+
+def click_on_screen(display, x, y, button=1):
+    """A real click (press and release) at x, y of the screen."""
+    move_pointer_on_screen(display, x, y)
+    xdotool(display.get_display_name(), "click", button)
+
+
+def type_keys(display, *keys, delay_ms=KEY_DELAY_MS):
+    """Real key presses into whatever window has the focus. Keys are X key
+    names: "Tab", "space", "shift+Tab"."""
+    xdotool(display.get_display_name(), "key", "--delay", delay_ms, *keys)
+
+
+def move_pointer(window, x, y):
+    """Moves the pointer to x, y of the window's client area."""
+    area = client_geometry(window)
+    move_pointer_on_screen(window.display, area.left + x, area.top + y)
+
+
+def click(window, x, y, button=1):
+    """A real click at x, y of the window's client area."""
+    move_pointer(window, x, y)
+    xdotool(window.display.get_display_name(), "click", button)
+
+
+def focus(window):
+    """Gives the window the keyboard focus, as a window manager does."""
+    xdotool(window.display.get_display_name(), "windowfocus", "--sync", window.id)
+
+
+def press_keys(window, *keys, delay_ms=KEY_DELAY_MS):
+    """Real key presses into the focused window: focus it first."""
+    type_keys(window.display, *keys, delay_ms=delay_ms)
