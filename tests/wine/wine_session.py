@@ -9,9 +9,9 @@ desktop at a time; they run in parallel with every other test.
 
 The X server outlives the test that starts it. Its record (process id,
 start time, display) is kept in the session folder, and a later stop signals
-it only once /proc and the display's lock file show that process id to be
-that same server still: a record left by an interrupted run can never end
-another process. The wineserver is stopped through Wine itself, by prefix."""
+it only once /proc shows that process id to be that same Xvfb still,
+listening on the display's socket: a record left by an interrupted run can
+never end another process. The wineserver is stopped through Wine itself, by prefix."""
 
 import glob
 import json

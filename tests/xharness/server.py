@@ -11,6 +11,7 @@
                       process that is not that server
 """
 
+import contextlib
 import json
 import os
 import select
@@ -142,7 +143,9 @@ class XServer:
                 self.process.kill()
                 self.process.wait()
         if self._log:
-            os.unlink(self._log.name)
+            # A detached server's record may have removed it already.
+            with contextlib.suppress(FileNotFoundError):
+                os.unlink(self._log.name)
             self._log = None
 
     def _drop_connection(self):
@@ -273,6 +276,37 @@ def process_start_time(pid):
     return int(fields[19])
 
 
+def display_sockets(number):
+    """The inodes of the sockets an X server listens on for display `number`
+    (its path in /tmp/.X11-unix, and the same in the abstract namespace)."""
+    paths = {f"/tmp/.X11-unix/X{number}", f"@/tmp/.X11-unix/X{number}"}
+    inodes = set()
+    with open("/proc/net/unix", encoding="ascii", errors="replace") as table:
+        next(table)  # the header
+        for line in table:
+            fields = line.split()
+            if len(fields) >= 8 and fields[7] in paths:
+                inodes.add(fields[6])
+    return inodes
+
+
+def listens_on_display(pid, number):
+    """Whether process `pid` holds a listening socket of display `number`."""
+    wanted = {f"socket:[{inode}]" for inode in display_sockets(number)}
+    folder = f"/proc/{pid}/fd"
+    try:
+        descriptors = os.listdir(folder)
+    except OSError:
+        return False
+    for descriptor in descriptors:
+        try:
+            if os.readlink(os.path.join(folder, descriptor)) in wanted:
+                return True
+        except OSError:
+            continue
+    return False
+
+
 @dataclass(frozen=True)
 class ServerRecord:
     """A detached X server as written down by the process that started it."""
@@ -297,7 +331,7 @@ class ServerRecord:
     def why_not_ours(self):
         """None if the process `pid` is still the server this record names;
         otherwise why it is not (gone, another program, another start, or
-        not the owner of the display)."""
+        not the one listening on the display's socket)."""
         try:
             with open(f"/proc/{self.pid}/cmdline", "rb") as file:
                 argv = file.read().split(b"\0")
@@ -308,14 +342,8 @@ class ServerRecord:
             return f"process {self.pid} is {argv[0].decode(errors='replace')!r}, not Xvfb"
         if started != self.start_time:
             return f"process {self.pid} is another Xvfb, started after the one recorded"
-        # The X server writes its own process id into the display's lock file.
-        try:
-            with open(f"/tmp/.X{self.number}-lock", encoding="ascii") as lock:
-                owner = int(lock.read().strip())
-        except (OSError, ValueError):
-            return f"display {self.name} has no lock file naming its server"
-        if owner != self.pid:
-            return f"display {self.name} belongs to process {owner}, not {self.pid}"
+        if not listens_on_display(self.pid, self.number):
+            return f"process {self.pid} does not serve display {self.name}"
         return None
 
     def stop(self, timeout=STOP_TIMEOUT):
