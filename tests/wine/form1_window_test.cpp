@@ -1,15 +1,17 @@
-// Runs under Wine: the parts of the Win32 front end that only its own
-// process can see. Start-up refuses a faulty picture with a message naming
-// it and leaves no window behind; the buttons carry the designed font at the
-// layout's 96 dpi; a change of the desktop's colour scheme repaints the label
-// in the new colours, or white on black where they cannot be read;
-// a screen reader finds every element and hears of each picture shown.
+// Runs under Wine (GoogleTest, built with mingw-w64): the parts of the Win32
+// front end that only its own process can see. Start-up refuses a faulty picture with a message
+// naming it and leaves no window behind; the buttons carry the designed font at the layout's 96
+// dpi; a change of the desktop's colour scheme repaints the label in the new colours, or white on
+// black where they cannot be read; a screen reader finds every element and hears of each picture
+// shown.
 
 #include "accessible_text.h"
 #include "form1.h"
 #include "picture_faults.h"
 #include "text_conversion.h"
 #include "web_address.h"
+
+#include <gtest/gtest.h>
 
 #include <objbase.h>
 #include <oleacc.h>
@@ -26,15 +28,6 @@ using varo::EmbeddedPicture;
 using varo::test::bytesOf;
 using varo::test::picturesWith;
 
-int failures = 0;
-
-void expect(bool condition, const std::string& name, const std::string& detail) {
-    std::printf("%s %s%s%s\n", condition ? "PASS" : "FAIL", name.c_str(), condition ? "" : ": ",
-                condition ? "" : detail.c_str());
-    if (!condition)
-        ++failures;
-}
-
 // Starting Form1 with the pictures must fail with a message holding `needle`,
 // and leave nothing behind: the pictures are decoded once the window exists,
 // so a refused picture must take the window down with it, without a word to
@@ -45,26 +38,30 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
     const std::wstring formClass = varo::win32::widen(varo::design::Form1.name);
     try {
         varo::win32::Form1Window form(GetModuleHandleW(nullptr), pictures);
-        expect(false, name,
-               "the window was created; expected a message containing \"" + needle + "\"");
+        ADD_FAILURE() << name << ": "
+                      << "the window was created; expected a message containing \"" + needle + "\"";
     } catch (const varo::win32::PictureError& error) {
         const std::string message = error.what();
-        expect(message.find(needle) != std::string::npos, name,
-               "message \"" + message + "\" lacks \"" + needle + "\"");
+        EXPECT_TRUE(message.find(needle) != std::string::npos)
+            << name << ": "
+            << "message \"" + message + "\" lacks \"" + needle + "\"";
     }
     MSG quit;
     const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    expect(!quitPosted, name + ": the message loop is not told to end",
-           "the failed start-up posted WM_QUIT");
+    EXPECT_TRUE(!quitPosted) << name + ": the message loop is not told to end"
+                             << ": "
+                             << "the failed start-up posted WM_QUIT";
     const HWND left = FindWindowW(formClass.c_str(), nullptr);
-    expect(!left, name + ": no window is left", "a Form1 window outlived the failed start-up");
+    EXPECT_TRUE(!left) << name + ": no window is left"
+                       << ": "
+                       << "a Form1 window outlived the failed start-up";
     if (left)
         DestroyWindow(left);
 }
 
 const std::uint8_t NotAJpeg[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
 
-void startupFailures() {
+TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
     enum { HeadersOnly = 600 };
     const auto image1 = bytesOf("Image1");
     const auto image3 = bytesOf("Image3");
@@ -84,7 +81,7 @@ void startupFailures() {
 // Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
 // system's dpi: the buttons and the label keep their pixel sizes, so their
 // text must keep its size too.
-void fontsAtTheLayoutsDpi() {
+TEST(Form1Window, FontsAreMadeForTheLayoutsDpi) {
     varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -98,21 +95,22 @@ void fontsAtTheLayoutsDpi() {
         LOGFONTW chosen{};
         const auto handle = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
         if (!handle || !GetObjectW(handle, sizeof chosen, &chosen)) {
-            expect(false, name, "the button has no font of its own");
+            ADD_FAILURE() << name << ": "
+                          << "the button has no font of its own";
             continue;
         }
         const std::string face = varo::win32::narrow(chosen.lfFaceName);
         const int height = -font.pixelSize();
-        expect(face == font.face && chosen.lfHeight == height && chosen.lfWeight == font.weight &&
-                   bool(chosen.lfItalic) == font.italic &&
-                   bool(chosen.lfUnderline) == font.underline &&
-                   bool(chosen.lfStrikeOut) == font.strikeOut && chosen.lfCharSet == font.charset,
-               name,
-               "got \"" + face + "\" height " + std::to_string(chosen.lfHeight) + " weight " +
+        EXPECT_TRUE(face == font.face && chosen.lfHeight == height &&
+                    chosen.lfWeight == font.weight && bool(chosen.lfItalic) == font.italic &&
+                    bool(chosen.lfUnderline) == font.underline &&
+                    bool(chosen.lfStrikeOut) == font.strikeOut && chosen.lfCharSet == font.charset)
+            << name << ": "
+            << "got \"" + face + "\" height " + std::to_string(chosen.lfHeight) + " weight " +
                    std::to_string(chosen.lfWeight) + " italic " + std::to_string(chosen.lfItalic) +
                    " charset " + std::to_string(chosen.lfCharSet) + "; expected height " +
                    std::to_string(height) + " (16 px at the layout's 96 dpi) with the system at " +
-                   std::to_string(dpi) + " dpi");
+                   std::to_string(dpi) + " dpi";
     }
     // Which face the font mapper actually draws with, where the design's is missing.
     HDC dc = GetDC(form.handle());
@@ -124,8 +122,9 @@ void fontsAtTheLayoutsDpi() {
     ReleaseDC(form.handle(), dc);
     std::printf("INFO the buttons' font is drawn with the face \"%s\"\n",
                 varo::win32::narrow(drawn).c_str());
-    expect(index == varo::design::ModelCount, "one button per model",
-           std::to_string(index) + " child windows");
+    EXPECT_TRUE(index == varo::design::ModelCount)
+        << "one button per model"
+        << ": " << std::to_string(index) + " child windows";
 }
 
 // Dispatches what is queued, so the window is shown and painted.
@@ -207,7 +206,7 @@ const SchemeCase SchemeCases[] = {
 // Each scheme is set while the window is on screen: the label is marked for
 // repainting and painted in the scheme's colours where they can be read,
 // else white on black.
-void labelFollowsColourScheme() {
+TEST(Form1Window, LabelFollowsTheColourScheme) {
     varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     form.load();
     form.show(SW_SHOWNOACTIVATE);
@@ -233,13 +232,16 @@ void labelFollowsColourScheme() {
         const RECT expected{place.left, place.top, place.right(), place.bottom()};
         UnionRect(&label, &update, &expected);
         const std::string name = std::string("scheme ") + scheme.name + ": ";
-        expect(pending && EqualRect(&label, &update), name + "Label1 is marked for repainting",
-               "after WM_SYSCOLORCHANGE the label's rectangle is not marked for repainting");
+        EXPECT_TRUE(pending && EqualRect(&label, &update))
+            << name + "Label1 is marked for repainting"
+            << ": "
+            << "after WM_SYSCOLORCHANGE the label's rectangle is not marked for repainting";
         const PaintedLabel painted = labelAsPainted(form.handle(), scheme.text);
-        expect(painted.background == scheme.background && painted.textPixels >= MinimumTextPixels,
-               name + "Label1 painted " + hex(scheme.text) + " on " + hex(scheme.background),
-               "background " + hex(painted.background) + ", " + std::to_string(painted.textPixels) +
-                   " pixels in the text colour");
+        EXPECT_TRUE(painted.background == scheme.background &&
+                    painted.textPixels >= MinimumTextPixels)
+            << name + "Label1 painted " + hex(scheme.text) + " on " + hex(scheme.background) << ": "
+            << "background " + hex(painted.background) + ", " + std::to_string(painted.textPixels) +
+                   " pixels in the text colour";
     }
     SetSysColors(2, indices, original);
 }
@@ -381,33 +383,37 @@ std::string describeState(long state) {
 // The children as screen readers list them: the eight buttons (their own
 // windows' objects), then every picture and the label with its role, words,
 // state and place on screen.
-void accessibleElements() {
+TEST(ScreenReader, FindsEveryElementWithItsWordsStateAndPlace) {
     ShownForm shown;
     const HWND window = shown.form.handle();
     ComPtr<IAccessible> client = clientObject(window);
     if (!client) {
-        expect(false, "the client area has an accessible object",
-               "AccessibleObjectFromWindow failed");
+        ADD_FAILURE() << "the client area has an accessible object"
+                      << ": "
+                      << "AccessibleObjectFromWindow failed";
         return;
     }
     long count = 0;
     client->get_accChildCount(&count);
-    expect(count == ClientChildCount,
-           "the client area has 8 buttons, 10 pictures, a label and an announcement",
-           std::to_string(count) + " children");
+    EXPECT_TRUE(count == ClientChildCount)
+        << "the client area has 8 buttons, 10 pictures, a label and an announcement"
+        << ": " << std::to_string(count) + " children";
 
     std::vector<VARIANT> children(ClientChildCount + 1);
     long got = 0;
     const HRESULT listed = AccessibleChildren(client.Get(), 0, static_cast<long>(children.size()),
                                               children.data(), &got);
-    expect(SUCCEEDED(listed) && got == ClientChildCount, "AccessibleChildren lists every child",
-           "result " + std::to_string(listed) + ", " + std::to_string(got) + " children");
+    EXPECT_TRUE(SUCCEEDED(listed) && got == ClientChildCount)
+        << "AccessibleChildren lists every child"
+        << ": "
+        << "result " + std::to_string(listed) + ", " + std::to_string(got) + " children";
     for (int index = 0; index < varo::design::ModelCount && index < got; ++index) {
         const std::string what =
             std::string(varo::design::ModelTable[index].button) + " is listed as its own window";
         const HWND listedWindow = windowOf(children[index]);
-        expect(listedWindow && listedWindow == shown.button(index), what,
-               "variant type " + std::to_string(children[index].vt));
+        EXPECT_TRUE(listedWindow && listedWindow == shown.button(index))
+            << what << ": "
+            << "variant type " + std::to_string(children[index].vt);
     }
     const auto elements = expectedElements();
     for (std::size_t index = 0; index < elements.size(); ++index) {
@@ -415,34 +421,42 @@ void accessibleElements() {
         const long position = varo::design::ModelCount + static_cast<long>(index);
         const bool listedAsId = position < got && children[position].vt == VT_I4 &&
                                 children[position].lVal == element.id;
-        expect(listedAsId, element.what + " is listed after the buttons, as a simple element",
-               "not found at position " + std::to_string(position));
+        EXPECT_TRUE(listedAsId) << element.what +
+                                       " is listed after the buttons, as a simple element"
+                                << ": "
+                                << "not found at position " + std::to_string(position);
         const long role = roleOf(client.Get(), element.id);
-        expect(role == element.role, element.what + "'s role",
-               "role " + std::to_string(role) + ", expected " + std::to_string(element.role));
+        EXPECT_TRUE(role == element.role)
+            << element.what + "'s role"
+            << ": "
+            << "role " + std::to_string(role) + ", expected " + std::to_string(element.role);
         const std::string name = nameOf(client.Get(), element.id);
-        expect(name == element.name, element.what + "'s name",
-               "\"" + name + "\", expected \"" + element.name + "\"");
+        EXPECT_TRUE(name == element.name) << element.what + "'s name"
+                                          << ": "
+                                          << "\"" + name + "\", expected \"" + element.name + "\"";
         const std::string description = descriptionOf(client.Get(), element.id);
-        expect(description == element.description, element.what + "'s description",
-               "\"" + description + "\", expected \"" + element.description + "\"");
+        EXPECT_TRUE(description == element.description)
+            << element.what + "'s description"
+            << ": "
+            << "\"" + description + "\", expected \"" + element.description + "\"";
         const long state = stateOf(client.Get(), element.id);
         const long expectedState =
             STATE_SYSTEM_READONLY | (element.hiddenAtStart ? STATE_SYSTEM_INVISIBLE : 0);
-        expect(state == expectedState, element.what + "'s state at start",
-               describeState(state) + ", expected " + describeState(expectedState));
+        EXPECT_TRUE(state == expectedState)
+            << element.what + "'s state at start"
+            << ": " << describeState(state) + ", expected " + describeState(expectedState);
         POINT origin{element.rect.left, element.rect.top};
         ClientToScreen(window, &origin);
         long left = 0, top = 0, width = 0, height = 0;
         client->accLocation(&left, &top, &width, &height, child(element.id));
-        expect(left == origin.x && top == origin.y && width == element.rect.width &&
-                   height == element.rect.height,
-               element.what + "'s place on screen",
-               "at " + std::to_string(left) + "," + std::to_string(top) + " " +
+        EXPECT_TRUE(left == origin.x && top == origin.y && width == element.rect.width &&
+                    height == element.rect.height)
+            << element.what + "'s place on screen"
+            << ": "
+            << "at " + std::to_string(left) + "," + std::to_string(top) + " " +
                    std::to_string(width) + " x " + std::to_string(height) + ", expected " +
                    std::to_string(origin.x) + "," + std::to_string(origin.y) + " " +
-                   std::to_string(element.rect.width) + " x " +
-                   std::to_string(element.rect.height));
+                   std::to_string(element.rect.width) + " x " + std::to_string(element.rect.height);
     }
     for (VARIANT& listed : children)
         VariantClear(&listed);
@@ -469,7 +483,7 @@ HRESULT annotationSupport() {
 
 // Each button is named by its model, without the caption's leading space,
 // and described; read from the button itself and through the client area.
-void accessibleButtons() {
+TEST(ScreenReader, ButtonsAreNamedByTheirModel) {
     const HRESULT support = annotationSupport();
     if (FAILED(support))
         std::printf("INFO this system refuses accessible annotations (SetHwndPropStr: %#lx): "
@@ -486,19 +500,22 @@ void accessibleButtons() {
             SUCCEEDED(support) ? "Shows the circuit board of model " + std::string(row.model) : "";
         ComPtr<IAccessible> button = clientObject(shown.button(index));
         const std::string name = button ? nameOf(button.Get(), CHILDID_SELF) : "(no object)";
-        expect(name == expectedName, std::string(row.button) + "'s accessible name",
-               "\"" + name + "\", expected \"" + expectedName + "\"");
+        EXPECT_TRUE(name == expectedName) << std::string(row.button) + "'s accessible name"
+                                          << ": "
+                                          << "\"" + name + "\", expected \"" + expectedName + "\"";
         if (SUCCEEDED(support)) {
             const std::string description = descriptionOf(button.Get(), CHILDID_SELF);
-            expect(description == expectedDescription,
-                   std::string(row.button) + "'s accessible description",
-                   "\"" + description + "\", expected \"" + expectedDescription + "\"");
+            EXPECT_TRUE(description == expectedDescription)
+                << std::string(row.button) + "'s accessible description"
+                << ": "
+                << "\"" + description + "\", expected \"" + expectedDescription + "\"";
         }
         const std::string throughClient =
             client ? nameOf(client.Get(), buttonChildId(index)) : "(no object)";
-        expect(throughClient == expectedName,
-               std::string(row.button) + "'s name read through the client area",
-               "\"" + throughClient + "\", expected \"" + expectedName + "\"");
+        EXPECT_TRUE(throughClient == expectedName)
+            << std::string(row.button) + "'s name read through the client area"
+            << ": "
+            << "\"" + throughClient + "\", expected \"" + expectedName + "\"";
     }
 }
 
@@ -546,14 +563,15 @@ const ClickCase ClickCases[] = {
 // an alert naming the board, even when that board was already on screen; the
 // screen reader, following the events, reads the new board's name and finds
 // it visible.
-void screenReaderHearsClicks() {
+TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
     HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_HIDE, nullptr, &listen,
                                          GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     HWINEVENTHOOK alertHook =
         SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &listen,
                         GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
-    expect(hook != nullptr && alertHook != nullptr, "a screen reader can listen for events",
-           "SetWinEventHook failed");
+    EXPECT_TRUE(hook != nullptr && alertHook != nullptr) << "a screen reader can listen for events"
+                                                         << ": "
+                                                         << "SetWinEventHook failed";
     for (const ClickCase& test : ClickCases) {
         ShownForm shown;
         listenedWindow = shown.form.handle();
@@ -568,8 +586,10 @@ void screenReaderHearsClicks() {
         for (const int model : test.hiddenByLast)
             expected.push_back({EVENT_OBJECT_HIDE, pictureChildId(model)});
         expected.push_back({EVENT_SYSTEM_ALERT, announcementChildId()});
-        expect(heard == expected, std::string(test.name) + ": the last click's announcements",
-               "heard: " + describeEvents(heard) + " expected: " + describeEvents(expected));
+        EXPECT_TRUE(heard == expected)
+            << std::string(test.name) + ": the last click's announcements"
+            << ": "
+            << "heard: " + describeEvents(heard) + " expected: " + describeEvents(expected);
         const int last = test.clicks.back();
         {
             ComPtr<IAccessible> object;
@@ -583,11 +603,12 @@ void screenReaderHearsClicks() {
                 object ? descriptionOf(object.Get(), id.lVal) : "(no object)";
             const long role = object ? roleOf(object.Get(), id.lVal) : -1;
             const std::string model(varo::design::ModelTable[last].model);
-            expect(name == "Circuit board of model " + model + " shown" &&
-                       description == varo::design::pictureAccessibleDescription(last) &&
-                       role == ROLE_SYSTEM_ALERT,
-                   std::string(test.name) + ": the alert names the board shown",
-                   "\"" + name + "\" (role " + std::to_string(role) + "): \"" + description + "\"");
+            EXPECT_TRUE(name == "Circuit board of model " + model + " shown" &&
+                        description == varo::design::pictureAccessibleDescription(last) &&
+                        role == ROLE_SYSTEM_ALERT)
+                << std::string(test.name) + ": the alert names the board shown"
+                << ": "
+                << "\"" + name + "\" (role " + std::to_string(role) + "): \"" + description + "\"";
         }
         for (const HeardEvent& event : heard) {
             if (event.event == EVENT_SYSTEM_ALERT)
@@ -600,26 +621,29 @@ void screenReaderHearsClicks() {
                                       &id);
             const long state = object ? stateOf(object.Get(), id.lVal) : -1;
             const bool invisible = state >= 0 && (state & STATE_SYSTEM_INVISIBLE);
-            expect(object && invisible == (event.event == EVENT_OBJECT_HIDE),
-                   std::string(test.name) + ": the announced picture's state",
-                   "child " + std::to_string(event.childId) + " is " + describeState(state));
+            EXPECT_TRUE(object && invisible == (event.event == EVENT_OBJECT_HIDE))
+                << std::string(test.name) + ": the announced picture's state"
+                << ": "
+                << "child " + std::to_string(event.childId) + " is " + describeState(state);
         }
         const std::string announced =
             test.shownByLast.empty()
                 ? std::string("(nothing new)")
                 : nameOf(clientObject(listenedWindow).Get(), pictureChildId(test.shownByLast[0]));
-        if (!test.shownByLast.empty())
-            expect(announced == varo::design::pictureAccessibleName(varo::design::ModelTable[last]),
-                   std::string(test.name) + ": the announced picture's name", announced);
+        if (!test.shownByLast.empty()) {
+            EXPECT_EQ(announced,
+                      varo::design::pictureAccessibleName(varo::design::ModelTable[last]))
+                << test.name << ": the announced picture's name";
+        }
         ComPtr<IAccessible> client = clientObject(listenedWindow);
         for (int index = 0; index < varo::design::ModelCount; ++index) {
             const long state = stateOf(client.Get(), pictureChildId(index));
             const bool visible = state >= 0 && !(state & STATE_SYSTEM_INVISIBLE);
-            expect(visible == (index == last),
-                   std::string(test.name) + ": " +
+            EXPECT_TRUE(visible == (index == last))
+                << std::string(test.name) + ": " +
                        std::string(varo::design::ModelTable[index].picture) + " " +
-                       (index == last ? "visible" : "invisible") + " to screen readers",
-                   describeState(state));
+                       (index == last ? "visible" : "invisible") + " to screen readers"
+                << ": " << describeState(state);
         }
     }
     listenedWindow = nullptr;
@@ -629,7 +653,7 @@ void screenReaderHearsClicks() {
 }
 
 // What lies under a point, and moving from element to element.
-void accessibleHitTestAndNavigation() {
+TEST(ScreenReader, HitTestAndNavigationFindEachElement) {
     using namespace varo::design;
     ShownForm shown;
     const HWND window = shown.form.handle();
@@ -637,8 +661,9 @@ void accessibleHitTestAndNavigation() {
     pumpMessages();
     ComPtr<IAccessible> client = clientObject(window);
     if (!client) {
-        expect(false, "the client area has an accessible object",
-               "AccessibleObjectFromWindow failed");
+        ADD_FAILURE() << "the client area has an accessible object"
+                      << ": "
+                      << "AccessibleObjectFromWindow failed";
         return;
     }
     const auto centre = [](const varo::PixelRect& rect) {
@@ -675,9 +700,10 @@ void accessibleHitTestAndNavigation() {
         } else {
             found = windowOf(hit) == shown.button(test.button);
         }
-        expect(found, std::string("a point on ") + test.where + " finds it",
-               "variant type " + std::to_string(hit.vt) +
-                   (hit.vt == VT_I4 ? ", child " + std::to_string(hit.lVal) : ""));
+        EXPECT_TRUE(found) << std::string("a point on ") + test.where + " finds it"
+                           << ": "
+                           << "variant type " + std::to_string(hit.vt) +
+                                  (hit.vt == VT_I4 ? ", child " + std::to_string(hit.lVal) : "");
         VariantClear(&hit);
     }
     struct NavigationCase {
@@ -706,15 +732,16 @@ void accessibleHitTestAndNavigation() {
         } else {
             right = windowOf(end) == shown.button(static_cast<int>(-step.expected) - 1);
         }
-        expect(right, std::string("navigation: ") + step.step,
-               "result " + std::to_string(result) + ", variant type " + std::to_string(end.vt));
+        EXPECT_TRUE(right) << std::string("navigation: ") + step.step << ": "
+                           << "result " + std::to_string(result) + ", variant type " +
+                                  std::to_string(end.vt);
         VariantClear(&end);
     }
 }
 
 // A screen reader may keep the object after the window has closed: it must
 // get an error, not a crash.
-void accessibleObjectOutlivesWindow() {
+TEST(ScreenReader, ObjectOfAClosedWindowAnswersWithAnError) {
     ComPtr<IAccessible> client;
     {
         ShownForm shown;
@@ -726,28 +753,23 @@ void accessibleObjectOutlivesWindow() {
     const HRESULT counted = client ? client->get_accChildCount(&count) : E_FAIL;
     const HRESULT named = client ? client->get_accName(child(pictureChildId(0)), &name) : E_FAIL;
     SysFreeString(name);
-    expect(client && FAILED(counted) && FAILED(named),
-           "the accessible object of a closed window answers with an error",
-           "child count result " + std::to_string(counted) + ", name result " +
-               std::to_string(named));
+    EXPECT_TRUE(client && FAILED(counted) && FAILED(named))
+        << "the accessible object of a closed window answers with an error"
+        << ": "
+        << "child count result " + std::to_string(counted) + ", name result " +
+               std::to_string(named);
 }
 
 } // namespace
 
-int main() {
+// COM is needed by every screen-reader test and by the picture decoder.
+int main(int argc, char** argv) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-        std::printf("FAIL COM cannot be initialised\n");
+        std::fprintf(stderr, "form1_window_test: COM cannot be initialised\n");
         return 1;
     }
-    startupFailures();
-    fontsAtTheLayoutsDpi();
-    labelFollowsColourScheme();
-    accessibleElements();
-    accessibleButtons();
-    screenReaderHearsClicks();
-    accessibleHitTestAndNavigation();
-    accessibleObjectOutlivesWindow();
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
     CoUninitialize();
-    std::printf("%s\n", failures ? "FAILED" : "ALL PASSED");
-    return failures ? 1 : 0;
+    return result;
 }
