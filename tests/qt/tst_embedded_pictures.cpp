@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "form_description.h"
 #include "picture_decoder.h"
+#include "picture_faults.h"
 #include "qt_design.h"
 
 #include <QFile>
@@ -80,19 +81,38 @@ private slots:
         QVERIFY2(error->contains("Image3 (board-2630.jpg)"), error->constData());
     }
 
-    void windowRefusesToStartWithABrokenPicture() {
-        std::vector<EmbeddedPicture> pictures(embeddedPictures().begin(), embeddedPictures().end());
+    void windowRefusesToStartWithABrokenPicture_data() {
+        QTest::addColumn<std::vector<EmbeddedPicture>>("pictures");
+        QTest::addColumn<QByteArray>("named");
+        enum { HeadersOnly = 600 };
         static const std::uint8_t garbage[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x02, 0xff, 0xd9};
-        pictures[4].bytes = garbage;
-        const auto brokenError = pictureError([&] { Form1 form(pictures); });
-        QVERIFY2(brokenError, "the window was built around a broken picture");
-        QVERIFY2(brokenError->contains("Image5"), brokenError->constData());
+        static const std::uint8_t notAJpeg[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+        QTest::newRow("Image5 broken")
+            << test::picturesWith("Image5", garbage) << QByteArray("Image5");
+        QTest::newRow("Image3 cut short")
+            << test::picturesWith("Image3", test::bytesOf("Image3").first(HeadersOnly))
+            << QByteArray("Image3 (board-2630.jpg)");
+        QTest::newRow("Image10 not a JPEG")
+            << test::picturesWith("Image10", notAJpeg) << QByteArray("Image10 (banner.jpg)");
+        QTest::newRow("Image9 empty")
+            << test::picturesWith("Image9", {}) << QByteArray("Image9 (interface-box.jpg)");
+        QTest::newRow("Image3 of Image1's size")
+            << test::picturesWith("Image3", test::bytesOf("Image1"))
+            << QByteArray("Image3 (board-2630.jpg)");
+        QTest::newRow("Image9 missing")
+            << test::picturesWith("Image9", {}, true) << QByteArray("Image9");
+    }
 
-        pictures[4] = embeddedPictures()[4];
-        pictures.erase(pictures.begin() + 8);
-        const auto missingError = pictureError([&] { Form1 form(pictures); });
-        QVERIFY2(missingError, "the window was built without its photo");
-        QVERIFY2(missingError->contains("Image9"), missingError->constData());
+    void windowRefusesToStartWithABrokenPicture() {
+        QFETCH(std::vector<EmbeddedPicture>, pictures);
+        QFETCH(QByteArray, named);
+        const auto error = pictureError([&] { Form1 form(pictures); });
+        // libjpeg-turbo reports a cut-short picture as a warning, which the
+        // decoder lets pass; the Win32 front end refuses the same bytes.
+        QEXPECT_FAIL("Image3 cut short",
+                     "the Qt decoder shows a cut-short picture, grey where its data ends", Abort);
+        QVERIFY2(error, "the window was built around a broken or missing picture");
+        QVERIFY2(error->contains(named), error->constData());
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Picture tables with one fault each, for the start-up failure tests.
+// Picture tables with one fault each, for the start-up failure tests of
+// both front ends.
 
 #include "embedded_pictures.h"
 
