@@ -1,30 +1,23 @@
 // Checks the shipped pictures against what the application and its users rely on: exact pixel
-// sizes, a plain baseline JFIF stream with the agreed density, byte-identical reruns, and a
-// visible red marking on every board.
+// sizes, a plain baseline JFIF stream with the agreed density, byte-identical reruns, a
+// visible red marking on every board, and that the generator writes again, byte for byte,
+// the pictures in assets/ (what tools/artwork/regenerate.sh relies on).
 
 #include "canvas.h"
 #include "jpeg_writer.h"
 #include "pictures.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        ++failures;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
 
 struct Segment {
     int marker;
@@ -98,7 +91,7 @@ const Expected kExpected[] = {
 void checkStream(const Expected& want, const std::vector<std::uint8_t>& jpeg) {
     const std::string name = want.file;
     const auto segs = segmentsBeforeScan(jpeg);
-    check(!segs.empty() && segs.front().marker == 0xE0, name + ": APP0 comes first");
+    EXPECT_TRUE(!segs.empty() && segs.front().marker == 0xE0) << name + ": APP0 comes first";
     int app0 = 0;
     int sof0 = 0;
     for (const Segment& s : segs) {
@@ -106,36 +99,36 @@ void checkStream(const Expected& want, const std::vector<std::uint8_t>& jpeg) {
         if (m == 0xE0) {
             ++app0;
             const auto& p = s.payload;
-            check(p.size() >= 14 &&
-                      std::string(p.begin(), p.begin() + 5) == std::string("JFIF\0", 5),
-                  name + ": APP0 is JFIF");
-            check(p.size() >= 14 && p[5] == 1 && p[6] == 1, name + ": JFIF version 1.01");
-            check(p.size() >= 14 && p[7] == want.densityUnit, name + ": density unit");
-            check(p.size() >= 14 && ((p[8] << 8) | p[9]) == want.density &&
-                      ((p[10] << 8) | p[11]) == want.density,
-                  name + ": X/Y density");
-            check(p.size() >= 14 && p[12] == 0 && p[13] == 0, name + ": no JFIF thumbnail");
+            EXPECT_TRUE(p.size() >= 14 &&
+                        std::string(p.begin(), p.begin() + 5) == std::string("JFIF\0", 5))
+                << name + ": APP0 is JFIF";
+            EXPECT_TRUE(p.size() >= 14 && p[5] == 1 && p[6] == 1) << name + ": JFIF version 1.01";
+            EXPECT_TRUE(p.size() >= 14 && p[7] == want.densityUnit) << name + ": density unit";
+            EXPECT_TRUE(p.size() >= 14 && ((p[8] << 8) | p[9]) == want.density &&
+                        ((p[10] << 8) | p[11]) == want.density)
+                << name + ": X/Y density";
+            EXPECT_TRUE(p.size() >= 14 && p[12] == 0 && p[13] == 0) << name + ": no JFIF thumbnail";
         } else if (m >= 0xE1 && m <= 0xEF) {
-            check(false, name + ": unexpected APP" + std::to_string(m - 0xE0));
+            ADD_FAILURE() << name + ": unexpected APP" + std::to_string(m - 0xE0);
         } else if (m == 0xFE) {
-            check(false, name + ": unexpected comment");
+            ADD_FAILURE() << name + ": unexpected comment";
         } else if (m == 0xC0) {
             ++sof0;
             const auto& p = s.payload;
-            check(p.size() >= 6 && p[0] == 8, name + ": 8-bit precision");
-            check(p.size() >= 6 && ((p[1] << 8) | p[2]) == want.height, name + ": height");
-            check(p.size() >= 6 && ((p[3] << 8) | p[4]) == want.width, name + ": width");
-            check(p.size() >= 6 && p[5] == 3, name + ": three components");
+            EXPECT_TRUE(p.size() >= 6 && p[0] == 8) << name + ": 8-bit precision";
+            EXPECT_TRUE(p.size() >= 6 && ((p[1] << 8) | p[2]) == want.height) << name + ": height";
+            EXPECT_TRUE(p.size() >= 6 && ((p[3] << 8) | p[4]) == want.width) << name + ": width";
+            EXPECT_TRUE(p.size() >= 6 && p[5] == 3) << name + ": three components";
         } else if (m >= 0xC1 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-            check(false, name + ": non-baseline frame SOF" + std::to_string(m - 0xC0));
+            ADD_FAILURE() << name + ": non-baseline frame SOF" + std::to_string(m - 0xC0);
         } else if (m == 0xCC) {
-            check(false, name + ": arithmetic coding table");
+            ADD_FAILURE() << name + ": arithmetic coding table";
         }
     }
-    check(app0 == 1, name + ": exactly one APP0");
-    check(sof0 == 1, name + ": exactly one baseline SOF0");
-    check(jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9,
-          name + ": ends with EOI");
+    EXPECT_TRUE(app0 == 1) << name + ": exactly one APP0";
+    EXPECT_TRUE(sof0 == 1) << name + ": exactly one baseline SOF0";
+    EXPECT_TRUE(jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9)
+        << name + ": ends with EOI";
 }
 
 // Saturated red is the colour of the Remove marking and appears nowhere else on a board.
@@ -147,33 +140,34 @@ int redPixels(const artwork::RgbImage& image) {
     return count;
 }
 
-void testShippedPictures() {
+TEST(Artwork, ShippedPicturesAreBaselineJfifOfTheirSize) {
     const auto& table = artwork::pictures();
-    check(table.size() == std::size(kExpected), "generator writes every expected picture");
+    EXPECT_TRUE(table.size() == std::size(kExpected)) << "generator writes every expected picture";
     for (const Expected& want : kExpected) {
         const artwork::PictureEntry* entry = nullptr;
         for (const auto& s : table)
             if (std::string(s.file) == want.file)
                 entry = &s;
-        check(entry != nullptr, std::string(want.file) + ": listed by the generator");
+        EXPECT_TRUE(entry != nullptr) << std::string(want.file) + ": listed by the generator";
         if (!entry)
             continue;
         const auto first = artwork::renderPicture(*entry);
         checkStream(want, first);
-        check(artwork::renderPicture(*entry) == first,
-              std::string(want.file) + ": second render is byte-identical");
+        EXPECT_TRUE(artwork::renderPicture(*entry) == first)
+            << std::string(want.file) + ": second render is byte-identical";
 
         J_COLOR_SPACE space = JCS_UNKNOWN;
         const artwork::RgbImage pixels = decode(first, &space);
-        check(space == JCS_YCbCr, std::string(want.file) + ": stored as YCbCr");
-        check(pixels.width == want.width && pixels.height == want.height,
-              std::string(want.file) + ": decodes at its size");
-        if (want.board)
-            check(redPixels(pixels) > 300, std::string(want.file) + ": carries a red marking");
+        EXPECT_TRUE(space == JCS_YCbCr) << std::string(want.file) + ": stored as YCbCr";
+        EXPECT_TRUE(pixels.width == want.width && pixels.height == want.height)
+            << std::string(want.file) + ": decodes at its size";
+        if (want.board) {
+            EXPECT_GT(redPixels(pixels), 300) << want.file << ": carries a red marking";
+        }
     }
 }
 
-void testCanvasChannelOrder() {
+TEST(Artwork, CanvasKeepsTheChannelOrder) {
     struct Row {
         const char* name;
         double r, g, b;
@@ -190,15 +184,16 @@ void testCanvasChannelOrder() {
         cairo_set_source_rgb(canvas.cr(), row.r, row.g, row.b);
         cairo_paint(canvas.cr());
         const artwork::RgbImage image = canvas.toRgb();
-        check(image.rgb.size() == 18, std::string("canvas ") + row.name + ": packed RGB size");
+        EXPECT_TRUE(image.rgb.size() == 18)
+            << std::string("canvas ") + row.name + ": packed RGB size";
         const std::size_t last = image.rgb.size() - 3;
-        check(image.rgb[last] == row.er && image.rgb[last + 1] == row.eg &&
-                  image.rgb[last + 2] == row.eb,
-              std::string("canvas ") + row.name + ": channel order");
+        EXPECT_TRUE(image.rgb[last] == row.er && image.rgb[last + 1] == row.eg &&
+                    image.rgb[last + 2] == row.eb)
+            << std::string("canvas ") + row.name + ": channel order";
     }
 }
 
-void testEncoderRoundTrip() {
+TEST(Artwork, EncoderRoundTripKeepsSizeAndColours) {
     // Left half orange, right half teal: a colour swap or row-stride error shows at once.
     artwork::RgbImage image{32, 16, {}};
     for (int y = 0; y < 16; ++y)
@@ -216,12 +211,12 @@ void testEncoderRoundTrip() {
         return std::abs(back.rgb[i] - r) < 12 && std::abs(back.rgb[i + 1] - g) < 12 &&
                std::abs(back.rgb[i + 2] - b) < 12;
     };
-    check(back.width == 32 && back.height == 16, "round trip keeps the size");
-    check(near(4, 12, 240, 140, 20), "round trip keeps the left colour");
-    check(near(28, 3, 20, 160, 170), "round trip keeps the right colour");
+    EXPECT_TRUE(back.width == 32 && back.height == 16) << "round trip keeps the size";
+    EXPECT_TRUE(near(4, 12, 240, 140, 20)) << "round trip keeps the left colour";
+    EXPECT_TRUE(near(28, 3, 20, 160, 170)) << "round trip keeps the right colour";
 }
 
-void testEncoderRejectsBadInput() {
+TEST(Artwork, EncoderRejectsBadInput) {
     struct Row {
         const char* name;
         artwork::RgbImage image;
@@ -245,38 +240,32 @@ void testEncoderRejectsBadInput() {
         } catch (const std::runtime_error&) {
             threw = true;
         }
-        check(threw, std::string("encoder rejects ") + row.name);
+        EXPECT_TRUE(threw) << std::string("encoder rejects ") + row.name;
     }
 }
 
-void testWriteFileReportsUnwritablePath() {
+TEST(Artwork, WriteFileReportsAPathItCannotCreate) {
     bool threw = false;
     try {
         artwork::writeFile("/nonexistent-dir/for/artwork/x.jpg", {0xFF, 0xD8});
     } catch (const std::runtime_error&) {
         threw = true;
     }
-    check(threw, "writeFile reports a path it cannot create");
+    EXPECT_TRUE(threw) << "writeFile reports a path it cannot create";
+}
+
+// regenerate.sh runs the generator into assets/: with the libraries of this
+// build it must write the very bytes the program embeds.
+TEST(Artwork, RegeneratingWritesTheShippedBytes) {
+    for (const artwork::PictureEntry& entry : artwork::pictures()) {
+        const std::string path = std::string(VARO_ASSETS_DIR "/") + entry.file;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << path << " cannot be read";
+        const std::vector<std::uint8_t> shipped{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_TRUE(artwork::renderPicture(entry) == shipped)
+            << entry.file << ": the generator no longer writes the shipped bytes (with cairo "
+            << CAIRO_VERSION_STRING << " and libjpeg " << JPEG_LIB_VERSION << ")";
+    }
 }
 
 } // namespace
-
-int main() {
-    const std::vector<std::pair<const char*, std::function<void()>>> tests = {
-        {"shipped pictures", testShippedPictures},
-        {"canvas channel order", testCanvasChannelOrder},
-        {"encoder round trip", testEncoderRoundTrip},
-        {"encoder rejects bad input", testEncoderRejectsBadInput},
-        {"writeFile errors", testWriteFileReportsUnwritablePath},
-    };
-    for (const auto& [name, run] : tests) {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            check(false, std::string(name) + ": threw " + e.what());
-        }
-    }
-    if (failures == 0)
-        std::printf("all artwork checks passed\n");
-    return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
-}
