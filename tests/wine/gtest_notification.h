@@ -10,7 +10,8 @@ namespace testing::internal {
 
 class Notification {
 public:
-    Notification() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    Notification()
+        : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     ~Notification() { CloseHandle(event_); }
     Notification(const Notification&) = delete;
     Notification& operator=(const Notification&) = delete;
