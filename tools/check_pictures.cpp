@@ -1,74 +1,210 @@
-// Checks the pictures the build is about to embed against the places the
-// window gives them, so a wrong picture fails the build, not the window.
+// Checks pictures before they are embedded, so a wrong picture fails the
+// build, not the window. Two forms:
 //
-//   check_pictures [--supplied] [--stamp FILE] Image1=path/board-1200.jpg ...
+//   check_pictures [--supplied] [--stamp FILE] ELEMENT=FILE...
+//       each picture against the place the window gives its element (the build's form)
+//   check_pictures --element NAME --width N --height N --density dpi96|aspect1
+//                  [--supplied] [--stamp FILE] FILE
+//       one picture against the size and density given
+//
+// Exit status: 0 no errors (warnings allowed), 1 at least one error, 2 usage error.
 
 #include "form_description.h"
 #include "picture_files.h"
 
+#include <charconv>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
+
+constexpr std::string_view Name = "check_pictures";
+constexpr std::string_view Usage =
+    "usage: check_pictures [--supplied] [--stamp FILE] ELEMENT=FILE...\n"
+    "       check_pictures --element NAME --width N --height N --density dpi96|aspect1\n"
+    "                      [--supplied] [--stamp FILE] FILE\n";
+
+struct UsageError {
+    std::string text;
+};
+
+struct Options {
+    std::vector<picture_check::Expectation> pictures;
+    std::string stamp;
+    std::string stampWhat = "the pictures";
+};
 
 picture_check::DensityRule densityRule(varo::design::PictureDensity density) {
     return density == varo::design::PictureDensity::Aspect1 ? picture_check::DensityRule::Aspect1
                                                             : picture_check::DensityRule::Dpi96;
 }
 
-int usage() {
-    std::cerr << "usage: check_pictures [--supplied] [--stamp FILE] ELEMENT=FILE...\n";
-    return 2;
+int parsePixels(std::string_view name, std::string_view value) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    // JPEG frame dimensions are 16-bit, so anything larger can never match.
+    if (ec != std::errc() || end != value.data() + value.size() || v < 1 || v > 65535)
+        throw UsageError{std::string(name) + " must be a whole number from 1 to 65535, not '" +
+                         std::string(value) + "'"};
+    return v;
+}
+
+// ELEMENT=FILE...: each element's place in the window says what its picture must be.
+Options parsePairs(int argc, char** argv) {
+    Options o;
+    bool supplied = false;
+    std::vector<std::string> pairs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--supplied")
+            supplied = true;
+        else if (argument == "--stamp" && i + 1 < argc)
+            o.stamp = argv[++i];
+        else if (argument.find('=') != std::string_view::npos && !argument.starts_with("--"))
+            pairs.emplace_back(argument);
+        else
+            throw UsageError{"unknown argument '" + std::string(argument) + "'"};
+    }
+    if (pairs.empty())
+        throw UsageError{"no ELEMENT=FILE given"};
+    for (const std::string& pair : pairs) {
+        const std::string element = pair.substr(0, pair.find('='));
+        const std::string path = pair.substr(pair.find('=') + 1);
+        const auto* place = varo::design::findPicture(element);
+        if (!place)
+            throw UsageError{"the window has no picture element named " + element + " (for " +
+                             path + ")"};
+        const varo::PixelRect size = place->rect.pixels();
+        o.pictures.push_back({.file = path,
+                              .element = element,
+                              .width = size.width,
+                              .height = size.height,
+                              .density = densityRule(place->density),
+                              .supplied = supplied});
+    }
+    return o;
+}
+
+// --element NAME --width N --height N --density RULE FILE: the expectation spelled out.
+Options parseExplicit(int argc, char** argv) {
+    picture_check::Expectation expect;
+    Options o;
+    std::optional<std::string> element, file;
+    bool haveWidth = false, haveHeight = false, haveDensity = false;
+    bool endOfOptions = false;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (endOfOptions || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (file)
+                throw UsageError{"only one FILE may be given (got '" + *file + "' and '" +
+                                 std::string(arg) + "')"};
+            file = std::string(arg);
+            continue;
+        }
+        if (arg == "--") {
+            endOfOptions = true;
+            continue;
+        }
+        if (arg == "--supplied") {
+            expect.supplied = true;
+            continue;
+        }
+        std::string_view name = arg, value;
+        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        } else if (name == "--element" || name == "--width" || name == "--height" ||
+                   name == "--density" || name == "--stamp") {
+            if (i + 1 >= argc)
+                throw UsageError{std::string(name) + " needs a value"};
+            value = argv[++i];
+        } else {
+            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+        }
+
+        if (name == "--element") {
+            if (value.empty())
+                throw UsageError{"--element must not be empty"};
+            element = std::string(value);
+        } else if (name == "--width") {
+            expect.width = parsePixels(name, value);
+            haveWidth = true;
+        } else if (name == "--height") {
+            expect.height = parsePixels(name, value);
+            haveHeight = true;
+        } else if (name == "--density") {
+            const auto rule = picture_check::parseDensityRule(value);
+            if (!rule)
+                throw UsageError{"--density must be dpi96 or aspect1, not '" + std::string(value) +
+                                 "'"};
+            expect.density = *rule;
+            haveDensity = true;
+        } else if (name == "--stamp") {
+            if (value.empty())
+                throw UsageError{"--stamp must not be empty"};
+            o.stamp = std::string(value);
+        } else {
+            throw UsageError{"unknown option '" + std::string(name) + "'"};
+        }
+    }
+    if (!element)
+        throw UsageError{"--element is required"};
+    if (!haveWidth || !haveHeight)
+        throw UsageError{"--width and --height are required"};
+    if (!haveDensity)
+        throw UsageError{"--density is required"};
+    if (!file)
+        throw UsageError{"FILE is required"};
+    expect.element = *element;
+    expect.file = *file;
+    o.stampWhat = expect.file;
+    o.pictures.push_back(expect);
+    return o;
+}
+
+bool explicitForm(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return true;
+        if (arg.starts_with("--element") || arg.starts_with("--width") ||
+            arg.starts_with("--height") || arg.starts_with("--density"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool supplied = false;
-    std::string stamp;
-    std::vector<std::string> pairs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--supplied")
-            supplied = true;
-        else if (argument == "--stamp" && i + 1 < argc)
-            stamp = argv[++i];
-        else if (argument.find('=') != std::string::npos)
-            pairs.push_back(argument);
-        else
-            return usage();
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << Usage;
+        return 0;
     }
-    if (pairs.empty())
-        return usage();
+    Options options;
+    try {
+        options = explicitForm(argc, argv) ? parseExplicit(argc, argv) : parsePairs(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << Name << ": usage error: " << e.text << "\n" << Usage;
+        return 2;
+    }
 
     bool failed = false;
-    for (const std::string& pair : pairs) {
-        const std::string element = pair.substr(0, pair.find('='));
-        const std::string path = pair.substr(pair.find('=') + 1);
-        const auto* place = varo::design::findPicture(element);
-        if (!place) {
-            std::cerr << "check_pictures: error: the window has no picture element named "
-                      << element << " (for " << path << ")\n";
-            failed = true;
-            continue;
-        }
-        const varo::PixelRect size = place->rect.pixels();
-        const picture_check::Expectation expect{
-            .file = path,
-            .element = element,
-            .width = size.width,
-            .height = size.height,
-            .density = densityRule(place->density),
-            .supplied = supplied,
-        };
+    for (const picture_check::Expectation& expect : options.pictures) {
         const auto findings = picture_check::checkPictureFile(expect);
-        picture_check::printFindings(std::cerr, "check_pictures", findings);
+        picture_check::printFindings(std::cerr, Name, findings);
         failed = failed || picture_check::hasErrors(findings);
     }
     std::string why;
-    if (!stamp.empty() && !picture_check::updateStamp(stamp, !failed, "the pictures", why)) {
-        std::cerr << "check_pictures: error: cannot write " << stamp << ": " << why << '\n';
+    if (!options.stamp.empty() &&
+        !picture_check::updateStamp(options.stamp, !failed, options.stampWhat, why)) {
+        std::cerr << Name << ": error: cannot write stamp file " << options.stamp << ": " << why
+                  << "\n";
         return 1;
     }
     return failed ? 1 : 0;
