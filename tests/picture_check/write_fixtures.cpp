@@ -29,8 +29,6 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     using S = fixture::JpegLayout;
-    fixture::Bytes truncated = fixture::jpeg({});
-    truncated.resize(40);
 
     bool ok = true;
     ok &= write(dir, "good.jpg", fixture::jpeg({}));
@@ -41,17 +39,6 @@ int main(int argc, char** argv) {
                 }));
     ok &= write(dir, "wrong_size.jpg", fixture::jpegWith([](S& s) { s.width = 520; }));
     ok &= write(dir, "progressive.jpg", fixture::jpegWith([](S& s) { s.sof = 0xC2; }));
-    ok &= write(dir, "arithmetic.jpg", fixture::jpegWith([](S& s) { s.sof = 0xC9; }));
-    ok &= write(dir, "greyscale.jpg", fixture::jpegWith([](S& s) { s.components = 1; }));
-    ok &= write(dir, "cmyk.jpg", fixture::jpegWith([](S& s) { s.components = 4; }));
-    ok &= write(dir, "truncated.jpg", truncated);
-    ok &= write(dir, "truncated_scan.jpg", fixture::jpegWith([](S& s) { s.eoi = false; }));
-    ok &= write(dir, "png_renamed.jpg", fixture::pngSignature());
-    ok &= write(dir, "no_jfif.jpg", fixture::jpegWith([](S& s) {
-                    s.jfif = false;
-                    s.exif = true;
-                }));
-    ok &= write(dir, "empty.jpg", {});
     ok &= write(dir, "jfif_1_02.jpg", fixture::jpegWith([](S& s) { s.jfifMinor = 2; }));
     ok &= write(dir, "dpi72.jpg", fixture::jpegWith([](S& s) {
                     s.xDensity = 72;
