@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -269,3 +271,15 @@ TEST(Artwork, RegeneratingWritesTheShippedBytes) {
 }
 
 } // namespace
+
+// Cairo and fontconfig keep their font caches until told to let go; the
+// sanitizer run checks for leaks at exit, so the tests free them last.
+class FontCaches : public ::testing::Environment {
+public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
+const auto* const fontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
