@@ -90,7 +90,7 @@ class LinuxRun:
         area = xharness.client_geometry(self.window)
         return area.width, area.height
 
-    def focused(self):
+    def keyboard_state(self):
         return None
 
     def close(self, limit):

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """On Wayland: under a compositor (weston, headless) the program opens its
 window, with its caption, and names itself by the application id its desktop
 entry has, so that a desktop finds the entry's name and icon for it.

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The program of a plain optimised build is hardened as the Debian package's
 is: hardening-check (devscripts) finds PIE, the stack protector, fortified
 libc calls, read-only relocations and immediate binding."""

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The licence records: every file of a clean copy of the source tree is
 covered (reuse lint), the code is MIT and the pictures CC0-1.0, and the
 REUSE record, debian/copyright, LICENSES/ and the AppStream metainfo all

@@ -4,7 +4,7 @@ tests; how a picture is compared with its file is the driver's part
 (picture_fault), since each front end decodes with its own library."""
 
 import xharness
-from form1_layout import (BACKGROUND, CLIENT_RECT, DECORATION_PICTURES, DECORATION_RECTS,
+from form1_layout import (BACKGROUND, CLIENT_RECT, DECORATION_PICTURES, DECORATION_RECTS, IMAGE9,
                           LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
                           LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS)
 
@@ -17,6 +17,8 @@ MIN_TEXT_PIXELS = 50
 # fills most of it, the text's colour a little.
 LABEL_BACKGROUND_SHARE = 0.5
 LABEL_TEXT_SHARE = 0.02
+# Pixels the label's text keeps clear of Image9, which covers its last column.
+LABEL_TEXT_SPARE = 3
 # Share of a button's pixels that its face covers; the rest is text and the
 # rounded corners, where the black window shows through.
 MIN_BUTTON_FACE = 0.6
@@ -89,6 +91,7 @@ class WindowChecks:
             if light < MIN_TEXT_PIXELS:
                 self.fail_with(shot, label, f"the web-address label shows no light text: only "
                                             f"{light} light pixels")
+            self.assert_whole_address_shown(shot, strip, background, label)
             return
         counts = {colour: count for count, colour in colours}
         background = scheme[LABEL1_BACKGROUND_COLOUR_INDEX]
@@ -103,6 +106,17 @@ class WindowChecks:
             self.fail_with(shot, label, f"the web-address label shows no text in system colour "
                                         f"{LABEL1_TEXT_COLOUR_INDEX} {text}: {text_share:.1%} of "
                                         f"its pixels")
+        self.assert_whole_address_shown(shot, strip, background, label)
+
+    def assert_whole_address_shown(self, shot, strip, background, label):
+        """The label's last letter ends left of Image9, clear of it."""
+        inked = [x for x in range(strip.width) for y in range(strip.height)
+                 if strip.getpixel((x, y)) != background]
+        last = max(inked, default=-1)
+        if not 0 <= last < LABEL1_OWN_RECT.right - LABEL_TEXT_SPARE:
+            self.fail_with(shot, label, f"the web address runs to x = {last}, under or too near "
+                                        f"{IMAGE9.name} at x = {LABEL1_OWN_RECT.right}: its end is "
+                                        f"cut off")
 
     def assert_same_window(self, shot, expected, label, what):
         fault = xharness.compare_region(shot, xharness.Rect(0, 0, *expected.size), expected)

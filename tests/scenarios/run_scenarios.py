@@ -40,9 +40,12 @@ class ScenarioCase(WindowChecks, unittest.TestCase):
             self.assert_window_shows(shot, step.shown, label)
             self.assert_buttons_drawn(shot, label)
             if step.focused and self.driver.sees_focus:
-                self.assertEqual(run.focused(), step.focused,
+                focused, defaults = run.keyboard_state()
+                self.assertEqual(focused, step.focused,
                                  f"{self.driver.name}: {label}: the keyboard focus is not on the "
                                  f"button of {step.focused}")
+                self.assertEqual(defaults, [], f"{self.driver.name}: {label}: these buttons "
+                                               f"became default push buttons")
 
     def click_changes_nothing(self, run, step, label):
         x, y = table.INERT_PLACES[step.argument]
@@ -75,7 +78,9 @@ class FirstPaint(ScenarioCase):
             self.assert_window_shows(shot, None, "first paint")
             self.assert_buttons_drawn(shot, "first paint")
             if self.driver.sees_focus:
-                self.assertEqual(run.focused(), "1200", "the focus is not on Command1 at start")
+                self.assertEqual(run.keyboard_state(), ("1200", []),
+                                 "at start the focus is not on Command1, or a button is a default "
+                                 "push button")
 
 
 class ClickSequences(ScenarioCase):

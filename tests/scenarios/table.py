@@ -76,7 +76,8 @@ CLICK_SEQUENCES = {
 }
 
 # The keyboard: Tab and Shift+Tab move the focus through the buttons in
-# their order, wrapping at either end; Space clicks the focused button.
+# their order, wrapping at either end; Space, Return and keypad Enter press
+# the focused button; Escape does nothing.
 KEY_SEQUENCES = {
     "Space alone shows 1200": [keys("space", shows="1200", focus="1200")],
     "Tab, Space shows 1650": [keys("Tab", shows=None, focus="1650"),
@@ -95,7 +96,18 @@ KEY_SEQUENCES = {
                                           keys("space", shows="2660", focus="2660")],
     "keyboard alone through all eight": [keys("space", shows="1200")] + [
         keys("Tab", "space", shows=model) for model in TOP_TO_BOTTOM[1:]],
-    "Enter and Esc select nothing": [keys("Return", "Escape", shows=None, focus="1200")],
+    # Return and keypad Enter press the focused button too; no button is a
+    # default button that Enter would press from elsewhere.
+    "Return shows 1200": [keys("Return", shows="1200", focus="1200")],
+    "Tab, Return shows 1650": [keys("Tab", "Return", shows="1650", focus="1650")],
+    "Tab, Tab, keypad Enter shows 2630": [keys("Tab", "Tab", "KP_Enter", shows="2630",
+                                               focus="2630")],
+    "Tab to 6300 then keypad Enter": [keys(*["Tab"] * 5, shows=None, focus="6300"),
+                                      keys("KP_Enter", shows="6300", focus="6300")],
+    "Shift+Tab, Return shows E65": [keys("shift+Tab", "Return", shows="E65", focus="E65")],
+    "click 1650, Tab, Return shows 2630": [click("1650"),
+                                           keys("Tab", "Return", shows="2630", focus="2630")],
+    "Escape shows nothing": [keys("Escape", shows=None, focus="1200")],
 }
 
 # Clicks beside the buttons: on the pictures, the decorations, the background.

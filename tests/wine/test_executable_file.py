@@ -1,7 +1,7 @@
 """The built Windows executable read back from the file: the resource checks
 every Windows executable of this project passes (tests/packaging/
 windows_resources.py), and what only the program itself carries: its name,
-its machine and subsystem, its imports and its manifest.
+its machine and subsystem, its hardening flags, its imports and its manifest.
 
     test_executable_file.py CONFIG [unittest arguments]"""
 
@@ -45,6 +45,20 @@ class WindowsExecutable(ResourceChecks, unittest.TestCase):
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
                          "not the GUI subsystem (a console would open)")
+
+    def test_hardened_with_aslr_and_dep(self):
+        characteristics = self.pe.OPTIONAL_HEADER.DllCharacteristics
+        for flag, meaning in (("DYNAMIC_BASE", "ASLR: the image may be loaded anywhere"),
+                              ("HIGH_ENTROPY_VA", "ASLR over the whole 64-bit address space"),
+                              ("NX_COMPAT", "DEP: no code runs from data pages")):
+            with self.subTest(flag):
+                self.assertTrue(characteristics
+                                & pefile.DLL_CHARACTERISTICS[f"IMAGE_DLLCHARACTERISTICS_{flag}"],
+                                f"the program lacks {flag} ({meaning})")
+        relocations = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+            pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+        self.assertGreater(relocations.Size, 0, "the program has no base relocations, so Windows "
+                                                "cannot move it (no ASLR)")
 
     def test_imports_only_windows_own_dlls(self):
         imports = sorted(entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT)

@@ -1,5 +1,6 @@
 """What only the Windows program shows, under Wine: its controls as Windows
-sees them, the label under another colour scheme, a refused start, what a
+sees them, the label under other colour schemes, its text at other dpi
+settings, a refused start, what a
 screen reader in another process reads, and the checks that only the
 program's own process can make (form1_window_test, GoogleTest). Everything a
 user does with the window is in the shared scenarios (tests/scenarios).
@@ -13,15 +14,28 @@ import unittest
 
 import xharness
 from checks import WindowChecks
-from form1_layout import (CAPTION, IMAGE9, IMAGE10, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_RECT,
-                          LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS)
+from form1_layout import (CAPTION, IMAGE9, IMAGE10, LABEL1_BACKGROUND_COLOUR_INDEX,
+                          LABEL1_OWN_RECT, LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME,
+                          MODELS)
 from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
 DESIGN_DPI = 96
-# Another colour scheme: button text dark blue, highlighted text gold.
-SCHEME = {LABEL1_BACKGROUND_COLOUR_INDEX: (0x1F, 0x3A, 0x93),
-          LABEL1_TEXT_COLOUR_INDEX: (0xFF, 0xD7, 0x00)}
+# Each row: desktop colours (button text, highlighted text), then the label's
+# (strip, text) where they are not the desktop's own pair: unreadable pairs
+# give white on black.
+BLACK, WHITE = (0, 0, 0), (0xFF, 0xFF, 0xFF)
+SCHEMES = {
+    "gold on dark blue": ({LABEL1_BACKGROUND_COLOUR_INDEX: (0x1F, 0x3A, 0x93),
+                           LABEL1_TEXT_COLOUR_INDEX: (0xFF, 0xD7, 0x00)}, None),
+    "dark, both F0F0F0": ({LABEL1_BACKGROUND_COLOUR_INDEX: (0xF0, 0xF0, 0xF0),
+                           LABEL1_TEXT_COLOUR_INDEX: (0xF0, 0xF0, 0xF0)}, (BLACK, WHITE)),
+    "high contrast black": ({LABEL1_BACKGROUND_COLOUR_INDEX: WHITE,
+                             LABEL1_TEXT_COLOUR_INDEX: BLACK}, None),
+}
+# Where Wine keeps the system's dpi; read by each program as it starts.
+DPI_KEY = r"HKCU\Control Panel\Desktop"
+DPI_SETTINGS = (120, 144)
 # The picture the start-up failure helper breaks, and the status it ends with.
 REFUSED_PICTURE = "Image3 (board-2630.jpg)"
 REFUSED_STATUS = 1
@@ -68,21 +82,77 @@ class Controls(WineCase):
 class ColourScheme(WineCase):
     def test_label_takes_the_desktops_colours(self):
         """Label1 takes its colours from the desktop's scheme, not from the
-        build: started under another scheme, it shows that scheme's colours.
-        (Wine gives a running program the colours it started with; that a
-        running window repaints the label on WM_SYSCOLORCHANGE is checked
-        in-process, in form1_window_test.)"""
+        build: started under another scheme, it shows that scheme's colours,
+        or white on black where they cannot be read. (Wine gives a running
+        program the colours it started with; that a running window repaints
+        the label on WM_SYSCOLORCHANGE is checked in-process, in
+        form1_window_test.)"""
         original = self.driver.probe("desktop")["sysColours"]
         try:
-            self.driver.session.run(self.driver.config["probe"], "set-colours",
-                                    *hex_colours(SCHEME))
-            with self.driver.start() as run:
-                self.assertEqual(run.colours(), SCHEME, "the desktop's colours did not change")
-                shot = run.screenshot()
-                self.assert_window_shows(shot, None, "colour scheme", scheme=SCHEME)
+            for name, (scheme, shown) in SCHEMES.items():
+                with self.subTest(name):
+                    self.driver.session.run(self.driver.config["probe"], "set-colours",
+                                            *hex_colours(scheme))
+                    with self.driver.start() as run:
+                        self.assertEqual(run.colours(), scheme,
+                                         "the desktop's colours did not change")
+                        label = scheme if shown is None else {
+                            LABEL1_BACKGROUND_COLOUR_INDEX: shown[0],
+                            LABEL1_TEXT_COLOUR_INDEX: shown[1]}
+                        self.assert_window_shows(run.screenshot(), None, f"scheme {name}",
+                                                 scheme=label)
         finally:
             self.driver.session.run(self.driver.config["probe"], "set-colours",
                                     *(f"{index}={value}" for index, value in original.items()))
+
+
+def element_regions():
+    """The buttons and the label's own columns, by name."""
+    regions = {model.button: model.button_rect for model in MODELS}
+    regions["Label1"] = LABEL1_OWN_RECT
+    return regions
+
+
+class HighDpi(WineCase):
+    def dpi_setting(self):
+        status, text = self.driver.session.run("reg", "query", DPI_KEY, "/v", "LogPixels",
+                                               check=False)
+        for line in text.splitlines():
+            fields = line.split()
+            if status == 0 and len(fields) == 3 and fields[0] == "LogPixels":
+                return fields
+        return None
+
+    def set_dpi(self, kind, value):
+        self.driver.session.run("reg", "add", DPI_KEY, "/v", "LogPixels", "/t", kind, "/d",
+                                str(value), "/f")
+
+    def test_text_keeps_the_layouts_size(self):
+        """At 120 and 144 dpi the program's fonts stay at the layout's 96 dpi:
+        the buttons' captions and the label look exactly as at 96 dpi,
+        instead of growing out of their fixed places."""
+        with self.driver.start() as run:
+            self.assertEqual(run.facts["dpi"], DESIGN_DPI, "the comparison needs 96 dpi first")
+            reference = run.screenshot()
+        original = self.dpi_setting()
+        try:
+            for dpi in DPI_SETTINGS:
+                self.set_dpi("REG_DWORD", dpi)
+                with self.subTest(f"{dpi} dpi"), self.driver.start() as run:
+                    self.assertEqual(run.facts["dpi"], dpi, "Wine did not take the dpi setting")
+                    shot = run.screenshot()
+                    for name, rect in element_regions().items():
+                        differing = xharness.count_differing(shot.crop(rect.box),
+                                                             reference.crop(rect.box))
+                        if differing:
+                            self.fail_with(shot, f"dpi {dpi}", f"at {dpi} dpi {name} looks "
+                                                               f"different from 96 dpi: "
+                                                               f"{differing} pixels differ")
+        finally:
+            if original:
+                self.set_dpi(original[1], original[2])
+            else:
+                self.driver.session.run("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
 
 
 class StartupFailure(WineCase):

@@ -33,6 +33,7 @@ CHANNEL_DIFFERENCE_FOR_SHARE = 24
 EXIT_WAIT = 15
 
 MODEL_BY_CAPTION = {model.caption: model.model for model in MODELS}
+BS_PUSHBUTTON = 0
 
 
 class WineDriver:
@@ -159,13 +160,20 @@ class WineRun:
     def client_size(self):
         return tuple(self.facts["client"])
 
-    def focused(self):
-        """The model whose button holds the keyboard focus, or None."""
+    def keyboard_state(self):
+        """The model whose button holds the keyboard focus (or None), and the
+        models whose buttons are default push buttons (which Enter would
+        press wherever the focus is)."""
         facts = self.inspect()
+        focused = None
+        defaults = []
         for child in facts["children"]:
+            model = MODEL_BY_CAPTION.get(child["text"], child["text"])
             if child["id"] == facts["focusId"]:
-                return MODEL_BY_CAPTION.get(child["text"], child["text"])
-        return None
+                focused = model
+            if child["buttonType"] != BS_PUSHBUTTON:
+                defaults.append(model)
+        return focused, defaults
 
     def close(self, limit):
         """Clicks the close box of the window's caption, as the user does on

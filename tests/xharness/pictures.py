@@ -122,9 +122,12 @@ def save_image(image, name):
     return path
 
 
-def count_differing(image, colour):
-    """How many pixels of the image are not exactly the colour."""
-    diff = ImageChops.difference(image.convert("RGB"), Image.new("RGB", image.size, colour))
+def count_differing(image, other):
+    """How many pixels of the image are not exactly `other`: a colour, or an
+    image of the same size."""
+    if not isinstance(other, Image.Image):
+        other = Image.new("RGB", image.size, other)
+    diff = ImageChops.difference(image.convert("RGB"), other.convert("RGB"))
     red, green, blue = diff.split()
     per_pixel = ImageChops.lighter(ImageChops.lighter(red, green), blue)
     return image.width * image.height - per_pixel.histogram()[0]
