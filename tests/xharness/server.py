@@ -346,6 +346,16 @@ class ServerRecord:
             return f"process {self.pid} does not serve display {self.name}"
         return None
 
+    def still_running(self):
+        """Whether the recorded process still runs: there, started when
+        recorded, and not ended (a zombie)."""
+        try:
+            with open(f"/proc/{self.pid}/stat", encoding="ascii", errors="replace") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            return False
+        return int(fields[19]) == self.start_time and fields[0] != "Z"
+
     def stop(self, timeout=STOP_TIMEOUT):
         """Ends the server if, and only if, it is still the one recorded.
         Returns a sentence saying what was done."""
@@ -354,7 +364,8 @@ class ServerRecord:
             return f"X server {self.name} not signalled: {reason}"
         os.kill(self.pid, signal.SIGTERM)
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and self.why_not_ours() is None:
+        # The server closes its sockets before it ends: wait for the process.
+        while time.monotonic() < deadline and self.still_running():
             time.sleep(0.05)
         if self.why_not_ours() is None:
             os.kill(self.pid, signal.SIGKILL)
