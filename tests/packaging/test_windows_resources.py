@@ -1,6 +1,7 @@
 """The Windows version resource and icon group, generated from the identity
 table, compiled by mingw-w64's windres into a small Windows program and read
-back from the linked executable."""
+back from the linked executable: the 64-bit program's and the 32-bit one's
+must be the same."""
 
 import os
 import tempfile
@@ -13,6 +14,10 @@ from windows_resources import ResourceChecks
 
 
 class WindowsResources(ResourceChecks, unittest.TestCase):
+    # The mingw-w64 target, and the suffix of the Debian packages of its tools.
+    TARGET = "x86_64-w64-mingw32"
+    PACKAGES = "x86-64"
+
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory(prefix="varo-windows-probe-")
@@ -20,8 +25,8 @@ class WindowsResources(ResourceChecks, unittest.TestCase):
         run([setting("CMAKE_COMMAND"), "-S", setting("VARO_WINDOWS_PROBE"), "-B", build,
              "-G", setting("VARO_PROBE_GENERATOR"),
              "-DCMAKE_SYSTEM_NAME=Windows",
-             "-DCMAKE_C_COMPILER=" + tool("x86_64-w64-mingw32-gcc", "gcc-mingw-w64-x86-64"),
-             "-DCMAKE_RC_COMPILER=" + tool("x86_64-w64-mingw32-windres", "binutils-mingw-w64-x86-64"),
+             "-DCMAKE_C_COMPILER=" + tool(f"{cls.TARGET}-gcc", f"gcc-mingw-w64-{cls.PACKAGES}"),
+             "-DCMAKE_RC_COMPILER=" + tool(f"{cls.TARGET}-windres", f"binutils-mingw-w64-{cls.PACKAGES}"),
              "-DVARO_SOURCE_DIR=" + setting("VARO_SOURCE_DIR"),
              "-DVARO_VERSION=" + setting("VARO_VERSION"),
              "-DVARO_DESCRIPTION=" + setting("VARO_DESCRIPTION"),
@@ -35,6 +40,11 @@ class WindowsResources(ResourceChecks, unittest.TestCase):
     def tearDownClass(cls):
         cls.pe.close()
         cls.work.cleanup()
+
+
+class WindowsResources32(WindowsResources):
+    TARGET = "i686-w64-mingw32"
+    PACKAGES = "i686"
 
 
 if __name__ == "__main__":

@@ -2,12 +2,14 @@
 every Windows executable of this project passes (tests/packaging/
 windows_resources.py), and what only the program itself carries: its name,
 its machine and subsystem, its hardening flags, its imports and its manifest.
+The config names the program and its processor as Windows does (amd64 or x86).
 
     test_executable_file.py CONFIG [unittest arguments]"""
 
 import os
 import sys
 import unittest
+from xml.etree import ElementTree
 
 import pefile
 
@@ -20,6 +22,19 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32
                "windowscodecs.dll", "oleacc.dll", "comctl32.dll", "msvcrt.dll", "advapi32.dll",
                "shell32.dll", "uxtheme.dll"}
 MANIFEST_ID = 1
+MANIFEST = "{urn:schemas-microsoft-com:asm.v1}"
+# What each hardening flag of the header asks the loader for.
+PROTECTIONS = {
+    "DYNAMIC_BASE": "ASLR: the image may be loaded anywhere",
+    "HIGH_ENTROPY_VA": "ASLR over the whole 64-bit address space",
+    "NX_COMPAT": "DEP: no code runs from data pages",
+}
+# Per processor, as the manifest names it: the header's machine and the flags
+# the program must carry (a 32-bit program has no 64-bit address space).
+ARCHITECTURES = {
+    "amd64": ("IMAGE_FILE_MACHINE_AMD64", ["DYNAMIC_BASE", "HIGH_ENTROPY_VA", "NX_COMPAT"]),
+    "x86": ("IMAGE_FILE_MACHINE_I386", ["DYNAMIC_BASE", "NX_COMPAT"]),
+}
 
 
 class WindowsExecutable(ResourceChecks, unittest.TestCase):
@@ -39,22 +54,22 @@ class WindowsExecutable(ResourceChecks, unittest.TestCase):
         self.assertEqual(os.path.basename(self.path), EXPECTED_RECORD["originalFilename"])
 
     def test_machine_and_gui_subsystem(self):
-        self.assertEqual(self.pe.FILE_HEADER.Machine,
-                         pefile.MACHINE_TYPE[self.config.get("machine", "IMAGE_FILE_MACHINE_AMD64")],
-                         "the program is not built for the machine it is tested for")
+        architecture = self.config["architecture"]
+        machine, _ = ARCHITECTURES[architecture]
+        found = pefile.MACHINE_TYPE.get(self.pe.FILE_HEADER.Machine, hex(self.pe.FILE_HEADER.Machine))
+        self.assertEqual(found, machine, f"the header does not name the machine of {architecture}")
         self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem,
                          pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
                          "not the GUI subsystem (a console would open)")
 
     def test_hardened_with_aslr_and_dep(self):
         characteristics = self.pe.OPTIONAL_HEADER.DllCharacteristics
-        for flag, meaning in (("DYNAMIC_BASE", "ASLR: the image may be loaded anywhere"),
-                              ("HIGH_ENTROPY_VA", "ASLR over the whole 64-bit address space"),
-                              ("NX_COMPAT", "DEP: no code runs from data pages")):
+        _, protections = ARCHITECTURES[self.config["architecture"]]
+        for flag in protections:
             with self.subTest(flag):
                 self.assertTrue(characteristics
                                 & pefile.DLL_CHARACTERISTICS[f"IMAGE_DLLCHARACTERISTICS_{flag}"],
-                                f"the program lacks {flag} ({meaning})")
+                                f"the program lacks {flag} ({PROTECTIONS[flag]})")
         relocations = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[
             pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
         self.assertGreater(relocations.Size, 0, "the program has no base relocations, so Windows "
@@ -69,6 +84,18 @@ class WindowsExecutable(ResourceChecks, unittest.TestCase):
     def test_manifest_dpi_unaware_with_common_controls_6(self):
         manifests = self.resources(pefile.RESOURCE_TYPE["RT_MANIFEST"])
         manifest = manifests.get(MANIFEST_ID, b"").decode("utf-8", "replace")
+        architecture = self.config["architecture"]
+        try:
+            identities = [(element.get("name"), element.get("processorArchitecture"))
+                          for element in ElementTree.fromstring(manifest).iter(
+                              MANIFEST + "assemblyIdentity")]
+        except ElementTree.ParseError as error:
+            self.fail(f"the manifest resource is not well-formed XML: {error}")
+        self.assertTrue(len(identities) == 2
+                        and all(processor == architecture for _, processor in identities),
+                        f"the manifest's assemblies {identities} are not the program and common "
+                        f"controls 6, both for {architecture}: Windows refuses to start a program "
+                        f"whose manifest names another processor")
         self.assertTrue("<dpiAware" in manifest and ">false</dpiAware>" in manifest,
                         "the manifest does not declare the program dpi-unaware (uniform scaling "
                         "by Windows)")

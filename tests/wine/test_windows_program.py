@@ -21,6 +21,9 @@ from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
 DESIGN_DPI = 96
+# Where version 6 of the common controls (visual styles) lives in Windows's
+# side-by-side store: a folder per processor, named as the manifest names it.
+COMMON_CONTROLS_6 = r"\winsxs\{architecture}_microsoft.windows.common-controls_6595b64144ccf1df_6."
 # Each row: desktop colours (button text, highlighted text), then the label's
 # (strip, text) where they are not the desktop's own pair: unreadable pairs
 # give white on black.
@@ -59,10 +62,14 @@ class WineCase(WindowChecks, unittest.TestCase):
 
 
 class Controls(WineCase):
-    def test_buttons_are_push_buttons_in_tab_order_at_their_places(self):
+    def test_common_controls_6_push_buttons_in_tab_order_at_their_places(self):
         with self.driver.start() as run:
             facts = run.facts
             self.assertEqual(facts["dpi"], DESIGN_DPI, "the desktop is not at the design's dpi")
+            store = COMMON_CONTROLS_6.format(architecture=self.driver.config["architecture"])
+            self.assertIn(store, facts["commonControls"].lower(),
+                          "the program does not run with common controls 6 for its processor: "
+                          "its manifest's dependency was not honoured")
             buttons = facts["children"]
             self.assertEqual(len(buttons), len(MODELS), "one BUTTON child window per model")
             for model, button in zip(MODELS, buttons):
