@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Form1 as a screen reader meets it, in a private session with its own
 accessibility bus (AT-SPI).
 
@@ -15,7 +14,9 @@ Needs at-spi2-core, gir1.2-atspi-2.0 and python3-gi; OrcaSpeech needs orca.
 
 import os
 import re
+import shutil
 import subprocess
+import sys
 import time
 import warnings
 
@@ -171,8 +172,9 @@ class AccessibleTree(Form1Case):
 # Orca ends; the same Orca is started with its record written line by line.
 # (Not --replace either: that ends every other Orca of this user.)
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\})?$", re.MULTILINE)
-ORCA = "/usr/bin/orca"
-ORCA_PYTHON = "/usr/bin/python3"
+ORCA = shutil.which("orca") or "/usr/bin/orca"
+# Orca is a Python program of the system's Python, which runs these tests too.
+ORCA_PYTHON = sys.executable
 RUN_ORCA = ("import runpy, sys\n"
             "import orca.debug as debug\n"
             "debug.debugLevel = debug.LEVEL_INFO\n"

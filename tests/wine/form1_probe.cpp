@@ -460,9 +460,7 @@ int wmain(int argc, wchar_t** argv) {
         return accessible();
     if (command == L"listen" && argc == 4)
         return listen(argv[2], _wtoi(argv[3]));
-    std::fprintf(stderr,
-                 "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
-                 "desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT
-");
+    std::fprintf(stderr, "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
+                         "desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT\n");
     return 2;
 }

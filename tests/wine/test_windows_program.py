@@ -9,14 +9,18 @@ user does with the window is in the shared scenarios (tests/scenarios).
 
 Needs a running session (wine_session.py start CONFIG)."""
 
+import json
+import os
 import sys
+import time
 import unittest
 
 import xharness
 from checks import WindowChecks
-from form1_layout import (CAPTION, IMAGE9, IMAGE10, LABEL1_BACKGROUND_COLOUR_INDEX,
-                          LABEL1_OWN_RECT, LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME,
-                          MODELS)
+from xharness import Rect
+from form1_layout import (ANNOUNCEMENT, CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
+                          LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS,
+                          PICTURE_NAMES, PICTURES, description_fault)
 from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
@@ -187,20 +191,24 @@ ROLE_GRAPHIC = 40
 ROLE_STATIC_TEXT = 41
 STATE_INVISIBLE = 0x8000
 STATE_READ_ONLY = 0x40
+# A screen reader in another process listens for this many alerts per click.
+ALERTS_PER_CLICK = 1
+NO_PLACE = Rect(0, 0, 0, 0)
 
-DECORATION_NAMES = {IMAGE9.name: "Photo of a blue interface box with two sockets",
-                    IMAGE10.name: "Banner"}
-DECORATION_RECTS = {IMAGE9.name: IMAGE9.rect, IMAGE10.name: IMAGE10.rect}
 
-
-def expected_accessible_elements(web_address):
-    """(element, name, description, role, client rect) in the order listed."""
-    elements = [(model.picture, f"Circuit board of model {model.model}",
-                 f"Board of model {model.model}. The part to remove for test mode is outlined in "
-                 f"red and labelled Remove.", ROLE_GRAPHIC, model.picture_rect) for model in MODELS]
-    elements += [(name, spoken, "", ROLE_GRAPHIC, DECORATION_RECTS[name])
-                 for name, spoken in DECORATION_NAMES.items()]
-    elements.append(("Label1", web_address, "", ROLE_STATIC_TEXT, LABEL1_RECT))
+def expected_accessible_elements(web_address, shown):
+    """(element, name, picture whose description it reads or None, role,
+    client rect, visible) in the order listed, while model `shown` (or none)
+    is on screen: the pictures, the label, then the announcement of the
+    board last shown."""
+    shown_picture = MODEL_BY_NAME[shown].picture if shown else None
+    model_pictures = {model.picture for model in MODELS}
+    elements = [(name, PICTURE_NAMES[name], name, ROLE_GRAPHIC, rect,
+                 name not in model_pictures or name == shown_picture)
+                for name, (rect, _) in PICTURES.items()]
+    elements.append(("Label1", web_address, None, ROLE_STATIC_TEXT, LABEL1_RECT, True))
+    elements.append(("the announcement", ANNOUNCEMENT.format(model=shown) if shown else "",
+                     shown_picture, ROLE_ALERT, NO_PLACE, shown is not None))
     return elements
 
 
@@ -208,34 +216,79 @@ class ScreenReader(WineCase):
     def assert_accessible_tree(self, run, shown, step):
         """What another process (a screen reader) reads: the buttons as their
         own windows, then every windowless element; of the model pictures
-        only the one shown is visible to it."""
+        only the one shown is visible to it, and the announcement names it.
+        Returns the announcement's child id."""
         children = self.driver.probe("accessible")["children"]
         buttons = [child.get("window") for child in children[:len(MODELS)]]
         ids = [child["id"] for child in run.facts["children"]]
         self.assertEqual(buttons, ids, f"{step}: the client area does not list the buttons first")
         elements = children[len(MODELS):]
-        expected = expected_accessible_elements(self.driver.config["webAddress"])
+        expected = expected_accessible_elements(self.driver.config["webAddress"], shown)
         self.assertEqual(len(elements), len(expected), f"{step}: windowless elements listed")
-        shown_picture = MODEL_BY_NAME[shown].picture if shown else None
-        pictures = {model.picture for model in MODELS}
         origin = run.client_rect
-        for element, (what, name, description, role, rect) in zip(elements, expected):
-            hidden = what in pictures and what != shown_picture
-            state = STATE_READ_ONLY | (STATE_INVISIBLE if hidden else 0)
+        for element, (what, name, described, role, rect, visible) in zip(elements, expected):
+            state = STATE_READ_ONLY | (0 if visible else STATE_INVISIBLE)
             place = [origin.left + rect.left, origin.top + rect.top, rect.width, rect.height]
-            got = (element["name"], element["description"], element["role"], element["state"],
-                   element["location"])
-            self.assertEqual(got, (name, description, role, state, place),
-                             f"{step}: {what} (name, description, role, state, place on screen)")
+            got = (element["name"], element["role"], element["state"], element["location"])
+            self.assertEqual(got, (name, role, state, place),
+                             f"{step}: {what} (name, role, state, place on screen)")
+            if described:
+                fault = description_fault(described, element["description"])
+                self.assertIsNone(fault, f"{step}: {what}: {fault}")
+            else:
+                self.assertEqual(element["description"], "", f"{step}: {what} has a description")
+        return elements[-1]["id"]
+
+    def click_and_listen(self, run, model):
+        """Clicks `model`'s button while the probe listens, as a screen
+        reader in its own process does, for the window's alerts; returns what
+        it read of each alert's object."""
+        session = self.driver.session
+        heard = os.path.join(session.directory, "alerts.txt")
+        if os.path.exists(heard):
+            os.unlink(heard)
+        listener = session.start(self.driver.config["probe"], "listen", heard,
+                                 str(ALERTS_PER_CLICK))
+        try:
+            deadline = time.monotonic() + EXIT_WAIT
+            while not self.listening(heard):
+                if listener.poll() is not None or time.monotonic() > deadline:
+                    self.fail("the probe did not start listening for alerts")
+                time.sleep(xharness.POLL_INTERVAL)
+            run.click(*MODEL_BY_NAME[model].button_rect.center())
+            listener.wait(timeout=EXIT_WAIT + 20)
+        finally:
+            if listener.poll() is None:
+                listener.kill()
+                listener.wait()
+        with open(heard, encoding="utf-8") as lines:
+            return [json.loads(line) for line in lines if line.startswith("{")]
+
+    @staticmethod
+    def listening(path):
+        if not os.path.exists(path):
+            return False
+        with open(path, encoding="utf-8") as file:
+            return file.readline().strip() == "listening"
 
     def test_every_element_with_its_words_place_and_visibility(self):
         """A screen reader in another process finds every element with its
-        words and place; after a real click on a button it finds that
-        model's board visible and every other one invisible."""
+        words and place; a real click on a button raises an alert that names
+        the board shown and says what it shows, and the screen reader then
+        finds that model's board visible and every other one invisible."""
         with self.driver.start() as run:
-            self.assert_accessible_tree(run, None, "at start")
-            for model in ("1650", "E65"):
-                run.click(*MODEL_BY_NAME[model].button_rect.center())
+            announcement = self.assert_accessible_tree(run, None, "at start")
+            for model in ("1650", "6300", "6300"):
+                alerts = self.click_and_listen(run, model)
+                self.assertEqual(
+                    [(a["childId"], a["name"], a["role"], a["state"]) for a in alerts],
+                    [(announcement, ANNOUNCEMENT.format(model=model), ROLE_ALERT,
+                      STATE_READ_ONLY)],
+                    f"after a click on {model} a screen reader did not hear one alert naming "
+                    f"the board shown")
+                for alert in alerts:
+                    fault = description_fault(MODEL_BY_NAME[model].picture, alert["description"])
+                    self.assertIsNone(fault, f"the alert after a click on {model}: {fault}")
                 run.screenshot()  # returns once the click has been handled and painted
                 self.assert_accessible_tree(run, model, f"after a click on {model}")
 

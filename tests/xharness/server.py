@@ -171,14 +171,17 @@ class SessionBus:
         self.address = f"unix:path={os.path.join(runtime_dir, 'bus')}"
         self.process = None
 
-    def start(self, timeout=DEFAULT_TIMEOUT):
+    def start(self, timeout=DEFAULT_TIMEOUT, env=None):
+        """`env`: the session's environment, which the services the bus
+        starts on demand (such as the accessibility bus) inherit; without
+        it they would share the caller's folders with every other session."""
         daemon = shutil.which("dbus-daemon")
         if not daemon:
             raise HarnessError("dbus-daemon is not installed (Debian package dbus-daemon)")
         self.process = subprocess.Popen(
             [daemon, "--session", "--nofork", "--nopidfile", f"--address={self.address}",
              "--print-address=1"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
         if not ready or not self.process.stdout.readline():
             self.stop()
@@ -221,7 +224,7 @@ class Session:
         try:
             self.server.start()
             if self.want_bus:
-                self.bus = SessionBus(self.runtime_dir).start()
+                self.bus = SessionBus(self.runtime_dir).start(env=self.env())
         except BaseException:
             self.stop()
             raise
