@@ -30,11 +30,10 @@ class Form1Case(WindowChecks, unittest.TestCase):
             raise unittest.SkipTest("give the program and the picture folder on the command line")
         cls.driver = LinuxDriver(cls.executable, cls.picture_folder, **cls.session_options)
         cls.driver.open()
+        # A class cleanup runs even where a subclass's own setUpClass fails
+        # after this one, which tearDownClass would not.
+        cls.addClassCleanup(cls.driver.shut)
         cls.session = cls.driver.session
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.shut()
 
     @property
     def display(self):

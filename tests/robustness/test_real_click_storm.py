@@ -28,10 +28,7 @@ class RealClickStorm(WindowChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.driver.open()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.shut()
+        cls.addClassCleanup(cls.driver.shut)
 
     def test_storm_keeps_exactly_the_last_clicked_model(self):
         seed = storm_seed()

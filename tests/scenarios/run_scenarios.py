@@ -21,10 +21,7 @@ class ScenarioCase(WindowChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.driver.open()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.shut()
+        cls.addClassCleanup(cls.driver.shut)
 
     def play(self, run, name, steps):
         """Plays the steps, checking the window after each."""

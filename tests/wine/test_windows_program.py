@@ -59,10 +59,7 @@ class WineCase(WindowChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.driver.open()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.shut()
+        cls.addClassCleanup(cls.driver.shut)
 
 
 class Controls(WineCase):
