@@ -67,12 +67,13 @@ QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view
         throw PictureError(describe(what, "not enough memory for " + std::to_string(width) + " x " +
                                               std::to_string(height) + " pixels"));
     mapPixelsAhead(image.bits(), image.sizeInBytes());
+    // Stop on warnings too: libjpeg-turbo reports data that ends before the
+    // last row only as a warning, and would leave the rest of the picture
+    // grey. A picture is shown whole or not at all, as WIC does on Windows.
     if (tjDecompress2(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()), image.bits(),
-                      width, static_cast<int>(image.bytesPerLine()), height, nativeRgb32, 0) != 0) {
-        // A warning (such as a few junk bytes after the image) still gives a whole picture.
-        if (tjGetErrorCode(handle_) != TJERR_WARNING)
-            throw PictureError(describe(what, tjGetErrorStr2(handle_)));
-    }
+                      width, static_cast<int>(image.bytesPerLine()), height, nativeRgb32,
+                      TJFLAG_STOPONWARNING) != 0)
+        throw PictureError(describe(what, tjGetErrorStr2(handle_)));
     return image;
 }
 

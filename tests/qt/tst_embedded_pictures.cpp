@@ -107,10 +107,6 @@ private slots:
         QFETCH(std::vector<EmbeddedPicture>, pictures);
         QFETCH(QByteArray, named);
         const auto error = pictureError([&] { Form1 form(pictures); });
-        // libjpeg-turbo reports a cut-short picture as a warning, which the
-        // decoder lets pass; the Win32 front end refuses the same bytes.
-        QEXPECT_FAIL("Image3 cut short",
-                     "the Qt decoder shows a cut-short picture, grey where its data ends", Abort);
         QVERIFY2(error, "the window was built around a broken or missing picture");
         QVERIFY2(error->contains(named), error->constData());
     }
