@@ -31,6 +31,8 @@ WINE_FONTS = "/usr/share/wine/fonts"
 UNMANAGED_KEY = r"HKCU\Software\Wine\X11 Driver"
 DLL_OVERRIDES = "mscoree,mshtml="
 COMMAND_TIMEOUT = 120
+# What Wine prints when it could not create the process it was asked to run.
+WINE_COULD_NOT_START = "ShellExecuteEx failed"
 
 
 def load_config(path):
@@ -58,12 +60,14 @@ class Session:
         Output goes through a file, never a pipe, so that nothing Wine leaves
         running can hold the caller up. With `check`, the program must succeed.
         Wine has been seen, about once in twenty runs, to end a program with
-        status 1 and no word at all; a checked run that fails so silently gets
-        one more try, which tells a Wine hiccup from a real failure."""
+        status 1 and no word at all, and more rarely to fail creating its
+        process at all ("ShellExecuteEx failed"); a checked run that fails in
+        either way gets one more try, which tells a Wine hiccup from a real
+        failure of the program."""
         status, text = self._run_once(program, arguments, timeout)
-        if check and status != 0 and not text.strip():
+        if check and status != 0 and (not text.strip() or WINE_COULD_NOT_START in text):
             print(f"{os.path.basename(program)} {' '.join(arguments)} exited with {status} "
-                  f"and said nothing; trying once more")
+                  f"before the program could say anything; trying once more")
             status, text = self._run_once(program, arguments, timeout)
         if check and status != 0:
             raise AssertionError(f"{os.path.basename(program)} {' '.join(arguments)} exited with "
