@@ -11,7 +11,7 @@ import random
 import sys
 import unittest
 
-from checks import WindowChecks
+from checks import DriverCase
 from form1_layout import CLIENT_RECT, MODELS
 from run_scenarios import driver_from
 from storm_plan import SCREENSHOT_EVERY, plan, storm_seed
@@ -22,13 +22,7 @@ KEY_DELAY_MS = {"Linux": 5, "Windows": 30}
 CLOSE_LIMIT_SECONDS = 5.0
 
 
-class RealClickStorm(WindowChecks, unittest.TestCase):
-    driver = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.driver.open()
-        cls.addClassCleanup(cls.driver.shut)
+class RealClickStorm(DriverCase):
 
     def test_storm_keeps_exactly_the_last_clicked_model(self):
         seed = storm_seed()

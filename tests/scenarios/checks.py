@@ -3,6 +3,8 @@ words that say what the user would see wrong. Shared by every front end's
 tests; how a picture is compared with its file is the driver's part
 (picture_fault), since each front end decodes with its own library."""
 
+import unittest
+
 import xharness
 from form1_layout import (BACKGROUND, CLIENT_RECT, DECORATION_PICTURES, DECORATION_RECTS, IMAGE9,
                           LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
@@ -122,3 +124,15 @@ class WindowChecks:
         fault = xharness.compare_region(shot, xharness.Rect(0, 0, *expected.size), expected)
         if fault:
             self.fail_with(shot, label, f"{what}: {fault}")
+
+
+class DriverCase(WindowChecks, unittest.TestCase):
+    """Tests on one driver's desktop, opened once for the class and shut
+    after it, even when a subclass's own set-up fails."""
+
+    driver = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver.open()
+        cls.addClassCleanup(cls.driver.shut)

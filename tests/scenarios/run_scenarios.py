@@ -11,18 +11,11 @@ import sys
 import unittest
 
 import table
-from checks import WindowChecks
+from checks import DriverCase
 from form1_layout import CAPTION, CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
 
 
-class ScenarioCase(WindowChecks, unittest.TestCase):
-    driver = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.driver.open()
-        cls.addClassCleanup(cls.driver.shut)
-
+class ScenarioCase(DriverCase):
     def play(self, run, name, steps):
         """Plays the steps, checking the window after each."""
         for number, step in enumerate(steps, 1):

@@ -16,7 +16,7 @@ import time
 import unittest
 
 import xharness
-from checks import WindowChecks
+from checks import DriverCase
 from xharness import Rect
 from form1_layout import (ANNOUNCEMENT, CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
                           LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS,
@@ -53,16 +53,7 @@ def hex_colours(scheme):
             for index, (red, green, blue) in scheme.items()]
 
 
-class WineCase(WindowChecks, unittest.TestCase):
-    driver = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.driver.open()
-        cls.addClassCleanup(cls.driver.shut)
-
-
-class Controls(WineCase):
+class Controls(DriverCase):
     def test_common_controls_6_push_buttons_in_tab_order_at_their_places(self):
         with self.driver.start() as run:
             facts = run.facts
@@ -87,7 +78,7 @@ class Controls(WineCase):
             self.assertEqual(facts["focusId"], buttons[0]["id"], "the focus is not on Command1")
 
 
-class ColourScheme(WineCase):
+class ColourScheme(DriverCase):
     def test_label_takes_the_desktops_colours(self):
         """Label1 takes its colours from the desktop's scheme, not from the
         build: started under another scheme, it shows that scheme's colours,
@@ -121,7 +112,7 @@ def element_regions():
     return regions
 
 
-class HighDpi(WineCase):
+class HighDpi(DriverCase):
     def dpi_setting(self):
         status, text = self.driver.session.run("reg", "query", DPI_KEY, "/v", "LogPixels",
                                                check=False)
@@ -163,7 +154,7 @@ class HighDpi(WineCase):
                 self.driver.session.run("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f")
 
 
-class StartupFailure(WineCase):
+class StartupFailure(DriverCase):
     def test_refused_picture_is_named_and_no_window_opens(self):
         """A picture that cannot be decoded stops start-up with a message
         box naming it; the program then exits with status 1 and shows no
@@ -209,7 +200,7 @@ def expected_accessible_elements(web_address, shown):
     return elements
 
 
-class ScreenReader(WineCase):
+class ScreenReader(DriverCase):
     def assert_accessible_tree(self, run, shown, step):
         """What another process (a screen reader) reads: the buttons as their
         own windows, then every windowless element; of the model pictures
@@ -290,7 +281,7 @@ class ScreenReader(WineCase):
                 self.assert_accessible_tree(run, model, f"after a click on {model}")
 
 
-class InProcess(WineCase):
+class InProcess(DriverCase):
     def test_window_test_passes(self):
         """What only the program's own process can see (fonts, refused
         pictures, colour-scheme changes, screen-reader events)."""
@@ -302,5 +293,5 @@ class InProcess(WineCase):
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    WineCase.driver = WineDriver(sys.argv[1])
+    DriverCase.driver = WineDriver(sys.argv[1])
     unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
