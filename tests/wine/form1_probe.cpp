@@ -293,6 +293,33 @@ std::string bstrText(BSTR text) {
     return text ? narrow(std::wstring(text, SysStringLen(text))) : std::string();
 }
 
+// What a screen reader reads of one element: its name and description (as
+// JSON strings), role and state (-1 where it gives none).
+struct ElementFacts {
+    std::string name;
+    std::string description;
+    long role = -1;
+    long state = -1;
+};
+
+ElementFacts readFacts(IAccessible* object, VARIANT child) {
+    BSTR name = nullptr;
+    BSTR description = nullptr;
+    VARIANT role;
+    VARIANT state;
+    VariantInit(&role);
+    VariantInit(&state);
+    object->get_accName(child, &name);
+    object->get_accDescription(child, &description);
+    object->get_accRole(child, &role);
+    object->get_accState(child, &state);
+    ElementFacts facts{quoted(bstrText(name)), quoted(bstrText(description)),
+                       role.vt == VT_I4 ? role.lVal : -1, state.vt == VT_I4 ? state.lVal : -1};
+    SysFreeString(name);
+    SysFreeString(description);
+    return facts;
+}
+
 // One line of JSON per child: a child window by its control id, a simple
 // element by its child id with what a screen reader reads of it.
 int accessible() {
@@ -328,25 +355,13 @@ int accessible() {
             std::printf("%s\n  {\"window\": %d}", index ? "," : "",
                         window ? GetDlgCtrlID(window) : -1);
         } else if (child.vt == VT_I4) {
-            BSTR name = nullptr;
-            BSTR description = nullptr;
-            VARIANT role;
-            VARIANT state;
-            VariantInit(&role);
-            VariantInit(&state);
+            const ElementFacts facts = readFacts(client, child);
             long left = 0, top = 0, width = 0, height = 0;
-            client->get_accName(child, &name);
-            client->get_accDescription(child, &description);
-            client->get_accRole(child, &role);
-            client->get_accState(child, &state);
             client->accLocation(&left, &top, &width, &height, child);
             std::printf("%s\n  {\"id\": %ld, \"name\": %s, \"description\": %s, \"role\": %ld,"
                         " \"state\": %ld, \"location\": [%ld, %ld, %ld, %ld]}",
-                        index ? "," : "", child.lVal, quoted(bstrText(name)).c_str(),
-                        quoted(bstrText(description)).c_str(), role.vt == VT_I4 ? role.lVal : -1,
-                        state.vt == VT_I4 ? state.lVal : -1, left, top, width, height);
-            SysFreeString(name);
-            SysFreeString(description);
+                        index ? "," : "", child.lVal, facts.name.c_str(), facts.description.c_str(),
+                        facts.role, facts.state, left, top, width, height);
         }
         VariantClear(&child);
     }
@@ -373,28 +388,17 @@ void CALLBACK heardAlert(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG 
     // What a screen reader does with the event: it asks for the object.
     const HRESULT found = AccessibleObjectFromEvent(window, static_cast<DWORD>(objectId),
                                                     static_cast<DWORD>(childId), &object, &child);
-    BSTR name = nullptr;
-    BSTR description = nullptr;
-    VARIANT role;
-    VARIANT state;
-    VariantInit(&role);
-    VariantInit(&state);
+    ElementFacts facts{quoted(""), quoted(""), -1, -1};
     if (SUCCEEDED(found) && object) {
-        object->get_accName(child, &name);
-        object->get_accDescription(child, &description);
-        object->get_accRole(child, &role);
-        object->get_accState(child, &state);
+        facts = readFacts(object, child);
         object->Release();
     }
     std::fprintf(listener.out,
                  "{\"objectId\": %ld, \"childId\": %ld, \"name\": %s, \"description\": %s,"
                  " \"role\": %ld, \"state\": %ld}\n",
-                 static_cast<long>(objectId), static_cast<long>(childId),
-                 quoted(bstrText(name)).c_str(), quoted(bstrText(description)).c_str(),
-                 role.vt == VT_I4 ? role.lVal : -1, state.vt == VT_I4 ? state.lVal : -1);
+                 static_cast<long>(objectId), static_cast<long>(childId), facts.name.c_str(),
+                 facts.description.c_str(), facts.role, facts.state);
     std::fflush(listener.out);
-    SysFreeString(name);
-    SysFreeString(description);
     ++listener.heard;
 }
 
