@@ -22,11 +22,6 @@ QPalette::ColorRole toRole(SystemColour colour) {
     return QPalette::NoRole;
 }
 
-Rgb toRgb(const QColor& colour) {
-    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-            static_cast<std::uint8_t>(colour.blue())};
-}
-
 ColourPair paletteColours(const QPalette& palette) {
     return readableLabelColours({toRgb(palette.color(toRole(Label1.background))),
                                  toRgb(palette.color(toRole(Label1.text)))});
@@ -41,14 +36,6 @@ AddressLabel::AddressLabel(QWidget* parent)
     setWordWrap(false);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-QColor AddressLabel::backgroundColour() const {
-    return toQColor(paletteColours(palette()).background);
-}
-
-QColor AddressLabel::textColour() const {
-    return toQColor(paletteColours(palette()).text);
 }
 
 void AddressLabel::paintEvent(QPaintEvent*) {

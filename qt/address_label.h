@@ -14,10 +14,6 @@ class AddressLabel final : public QLabel {
 public:
     explicit AddressLabel(QWidget* parent);
 
-    // The background and text colours the label paints in now.
-    QColor backgroundColour() const;
-    QColor textColour() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -32,4 +32,9 @@ QColor toQColor(design::Rgb colour) {
     return {colour.red, colour.green, colour.blue};
 }
 
+design::Rgb toRgb(const QColor& colour) {
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
+}
+
 } // namespace varo

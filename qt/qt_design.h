@@ -17,6 +17,8 @@ namespace varo {
 QString toQString(std::string_view text);
 QRect toQRect(const TwipsRect& rect);
 QColor toQColor(design::Rgb colour);
+// And back: a colour of the desktop's scheme, for the design's colour rules.
+design::Rgb toRgb(const QColor& colour);
 // The design's face first, then its fallbacks, at the design's pixel size.
 QFont toQFont(const design::FontDescription& font);
 

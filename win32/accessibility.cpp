@@ -1,8 +1,8 @@
 #include "accessibility.h"
 
 #include "accessible_text.h"
-#include "pixel_rect.h"
 #include "text_conversion.h"
+#include "win32_design.h"
 
 #include <oleauto.h>
 

@@ -4,10 +4,10 @@
 #include "label_colours.h"
 #include "model_selection.h"
 #include "picture_source.h"
-#include "pixel_rect.h"
 #include "resource_ids.h"
 #include "text_conversion.h"
 #include "web_address.h"
+#include "win32_design.h"
 
 #include <commctrl.h>
 
@@ -62,8 +62,7 @@ LRESULT CALLBACK plainPushButton(HWND button, UINT message, WPARAM wParam, LPARA
 }
 
 Rgb systemColour(SystemColour colour) {
-    const COLORREF value = GetSysColor(static_cast<int>(colour));
-    return {GetRValue(value), GetGValue(value), GetBValue(value)};
+    return toRgb(GetSysColor(static_cast<int>(colour)));
 }
 
 const wchar_t* className() {
@@ -75,8 +74,7 @@ const wchar_t* className() {
 
 Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures) {
     labelText_ = widen(labelText(WebAddress));
-    const Rgb colour = design::Form1.background;
-    background_ = GdiObject<HBRUSH>(CreateSolidBrush(RGB(colour.red, colour.green, colour.blue)));
+    background_ = GdiObject<HBRUSH>(CreateSolidBrush(toColorRef(design::Form1.background)));
     if (!background_)
         throwLastError("cannot create the window's background brush");
 
@@ -286,9 +284,8 @@ void Form1Window::paintElement(HDC dc, HDC source, int element, const RECT& area
         HGDIOBJ previousFont = SelectObject(dc, labelFont_.get());
         const ColourPair colours =
             readableLabelColours({systemColour(Label1.background), systemColour(Label1.text)});
-        SetBkColor(dc,
-                   RGB(colours.background.red, colours.background.green, colours.background.blue));
-        SetTextColor(dc, RGB(colours.text.red, colours.text.green, colours.text.blue));
+        SetBkColor(dc, toColorRef(colours.background));
+        SetTextColor(dc, toColorRef(colours.text));
         SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
         ExtTextOutW(dc, place.left, place.top, ETO_OPAQUE | ETO_CLIPPED, &place, labelText_.c_str(),
                     static_cast<UINT>(labelText_.size()), nullptr);
@@ -296,7 +293,10 @@ void Form1Window::paintElement(HDC dc, HDC source, int element, const RECT& area
     } else {
         const Picture& picture = pictures_[element];
         const RECT place = toRect(PictureElements[element].rect.pixels());
-        if (!picture.visible || !IntersectRect(&visiblePart, &place, &area))
+        // Without a memory DC (GDI out of resources) the picture is left to
+        // the background fill rather than clipped out unpainted; the next
+        // paint tries again.
+        if (!picture.visible || !source || !IntersectRect(&visiblePart, &place, &area))
             return;
         HGDIOBJ previous = SelectObject(source, picture.bitmap.handle());
         BitBlt(dc, visiblePart.left, visiblePart.top, visiblePart.right - visiblePart.left,
