@@ -183,14 +183,19 @@ RUN_ORCA = ("import runpy, sys\n"
             f"runpy.run_path({ORCA!r}, run_name='__main__')\n")
 
 
+ORCA_BUSY = "not run: another Orca of this user is running, and Orca runs once per user"
+
+
 class OrcaSpeech(Form1Case):
     def setUp(self):
         if not os.path.exists(ORCA):
-            self.skipTest("Orca is not installed (Debian package orca)")
-        # Orca refuses to start while another Orca of the same user runs.
+            self.fail("Orca is not installed: install the orca package (scripts/install-deps test)")
+        # Orca refuses to start while another Orca of the same user runs; the
+        # test is then reported as skipped (CTest matches the phrase), not passed.
         if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                           stdout=subprocess.DEVNULL, check=False).returncode == 0:
-            self.skipTest("another Orca of this user is running, and Orca runs once per user")
+            print(ORCA_BUSY)
+            self.skipTest(ORCA_BUSY)
         self.log = os.path.join(self.session.home, "orca-debug.log")
         self.orca = xharness.launch([ORCA_PYTHON, "-c", RUN_ORCA, self.log], self.session.env())
         self.addCleanup(self.orca.close)

@@ -87,6 +87,7 @@ class XServerDies(Form1Case):
         if storm:
             self.addCleanup(end_storm, storm)
             time.sleep(0.5)
+            self.assertIsNone(storm.poll(), "the click storm ended before the X server was killed")
         session.server.kill(signal.SIGKILL)
         status = wait_raw_status(program, END_LIMIT_SECONDS)
         self.assertIsNotNone(status, f"the program still runs {END_LIMIT_SECONDS:g} s after "

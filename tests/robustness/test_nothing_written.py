@@ -10,7 +10,6 @@ Run as:  test_nothing_written.py PROGRAM PICTURE_FOLDER"""
 
 import os
 import pwd
-import shutil
 import unittest
 
 import strace_log
@@ -24,7 +23,6 @@ HOSTILE_ARGUMENTS = ["-platform", "vnc", "-qmljsdebugger=port:3768", "-session",
                      "-stylesheet", "/etc/hostname", "-style", "windows"]
 
 
-@unittest.skipUnless(shutil.which("strace"), "strace is not installed (Debian package strace)")
 class NothingWritten(Form1Case):
     def whole_run(self, env, arguments=()):
         """The calls of a whole run: first paint, every button, keys, close."""
