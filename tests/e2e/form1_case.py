@@ -14,12 +14,12 @@ import unittest
 
 import strace_log
 import xharness
-from checks import WindowChecks
+from checks import DriverCase
 from form1_layout import MODEL_BY_NAME
 from linux_driver import LinuxDriver
 
 
-class Form1Case(WindowChecks, unittest.TestCase):
+class Form1Case(DriverCase):
     executable = None
     picture_folder = None
     session_options = {}
@@ -29,10 +29,7 @@ class Form1Case(WindowChecks, unittest.TestCase):
         if not cls.executable or not cls.picture_folder:
             raise unittest.SkipTest("give the program and the picture folder on the command line")
         cls.driver = LinuxDriver(cls.executable, cls.picture_folder, **cls.session_options)
-        cls.driver.open()
-        # A class cleanup runs even where a subclass's own setUpClass fails
-        # after this one, which tearDownClass would not.
-        cls.addClassCleanup(cls.driver.shut)
+        super().setUpClass()
         cls.session = cls.driver.session
 
     @property

@@ -133,7 +133,7 @@ class XServer:
             self.process.wait()
         self._drop_connection()
 
-    def stop(self, timeout=5.0):
+    def stop(self, timeout=STOP_TIMEOUT):
         self._drop_connection()
         if self.running():
             self.process.terminate()
@@ -267,16 +267,18 @@ class Session:
         self.stop()
 
 
+def process_stat(pid):
+    """The fields of /proc/PID/stat after the command name (the state first)."""
+    with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
+        # The command name, in parentheses, may hold spaces; the fields after it do not.
+        return stat.read().rsplit(")", 1)[1].split()
 
 
 def process_start_time(pid):
     """When the process started, in clock ticks since boot (field 22 of
     /proc/PID/stat): with the process id it names one process for good,
     since a later process that gets the same id starts later."""
-    with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
-        # The command name, in parentheses, may hold spaces; the fields after it do not.
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return int(fields[19])
+    return int(process_stat(pid)[19])
 
 
 def display_sockets(number):
@@ -353,8 +355,7 @@ class ServerRecord:
         """Whether the recorded process still runs: there, started when
         recorded, and not ended (a zombie)."""
         try:
-            with open(f"/proc/{self.pid}/stat", encoding="ascii", errors="replace") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
+            fields = process_stat(self.pid)
         except FileNotFoundError:
             return False
         return int(fields[19]) == self.start_time and fields[0] != "Z"
@@ -366,12 +367,19 @@ class ServerRecord:
         if reason:
             return f"X server {self.name} not signalled: {reason}"
         os.kill(self.pid, signal.SIGTERM)
-        deadline = time.monotonic() + timeout
         # The server closes its sockets before it ends: wait for the process.
-        while time.monotonic() < deadline and self.still_running():
-            time.sleep(0.05)
-        if self.why_not_ours() is None:
+        # Past the check above, the process id and start time alone prove it
+        # is ours, so one that hangs after closing its sockets is killed too.
+        if not self.wait_to_end(timeout):
             os.kill(self.pid, signal.SIGKILL)
+            if not self.wait_to_end(timeout):
+                return f"X server {self.name} did not end, even on SIGKILL (process {self.pid})"
         if self.log and os.path.exists(self.log):
             os.unlink(self.log)
         return f"X server {self.name} stopped"
+
+    def wait_to_end(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.still_running():
+            time.sleep(0.05)
+        return not self.still_running()
