@@ -22,32 +22,6 @@ void check(HRESULT result, const std::string& what, const char* step) {
 
 } // namespace
 
-Bitmap::Bitmap(HBITMAP handle, int width, int height)
-    : handle_(handle)
-    , width_(width)
-    , height_(height) {}
-
-Bitmap::Bitmap(Bitmap&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr))
-    , width_(std::exchange(other.width_, 0))
-    , height_(std::exchange(other.height_, 0)) {}
-
-Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
-    if (this != &other) {
-        if (handle_)
-            DeleteObject(handle_);
-        handle_ = std::exchange(other.handle_, nullptr);
-        width_ = std::exchange(other.width_, 0);
-        height_ = std::exchange(other.height_, 0);
-    }
-    return *this;
-}
-
-Bitmap::~Bitmap() {
-    if (handle_)
-        DeleteObject(handle_);
-}
-
 WicDecoder::WicDecoder() {
     const HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                             IID_PPV_ARGS(&factory_));

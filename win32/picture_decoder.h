@@ -3,6 +3,7 @@
 // Decodes the embedded JPEG pictures with the Windows Imaging Component into
 // bitmaps that paint with one BitBlt each.
 
+#include "handles.h"
 #include "picture_source.h"
 
 #include <windows.h>
@@ -23,19 +24,17 @@ using varo::PictureError;
 class Bitmap {
 public:
     Bitmap() = default;
-    Bitmap(HBITMAP handle, int width, int height);
-    Bitmap(Bitmap&& other) noexcept;
-    Bitmap& operator=(Bitmap&& other) noexcept;
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
-    ~Bitmap();
+    Bitmap(HBITMAP handle, int width, int height)
+        : bitmap_(handle)
+        , width_(width)
+        , height_(height) {}
 
-    HBITMAP handle() const { return handle_; }
+    HBITMAP handle() const { return bitmap_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
-    HBITMAP handle_ = nullptr;
+    GdiObject<HBITMAP> bitmap_;
     int width_ = 0;
     int height_ = 0;
 };
