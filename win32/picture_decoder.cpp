@@ -2,7 +2,6 @@
 
 #include "text_conversion.h"
 
-#include <utility>
 
 namespace varo::win32 {
 
