@@ -2,7 +2,6 @@
 
 #include "text_conversion.h"
 
-
 namespace varo::win32 {
 
 using Microsoft::WRL::ComPtr;
