@@ -20,6 +20,7 @@
 //
 // Exits 1 with a sentence on stderr when the window does not appear.
 
+#include "colour_text.h"
 #include "embedded_pictures.h"
 #include "form_description.h"
 #include "identity.h"
@@ -71,13 +72,6 @@ std::wstring className(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, static_cast<int>(std::size(name)));
     return name;
-}
-
-std::string colour(COLORREF value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(value), GetGValue(value),
-                  GetBValue(value));
-    return text;
 }
 
 HWND waitForWindow(const wchar_t* windowClass, const std::wstring& caption) {
@@ -143,8 +137,8 @@ int inspect() {
         thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : -1);
     std::printf(" \"commonControls\": %s,\n", quoted(narrow(commonControlsFile(form))).c_str());
     std::printf(" \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"},\n", COLOR_BTNTEXT,
-                colour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
-                colour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
+                varo::test::hexColour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
+                varo::test::hexColour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
     std::printf(" \"children\": [");
     // In z-order, which is the order the dialog keyboard interface tabs in.
     bool first = true;
@@ -217,8 +211,8 @@ int desktop() {
     GetWindowRect(GetDesktopWindow(), &area);
     std::printf("{\"desktop\": [%ld, %ld], \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"}}\n",
                 area.right - area.left, area.bottom - area.top, COLOR_BTNTEXT,
-                colour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
-                colour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
+                varo::test::hexColour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
+                varo::test::hexColour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
     return 0;
 }
 

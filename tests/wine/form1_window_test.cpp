@@ -6,6 +6,7 @@
 // shown.
 
 #include "accessible_text.h"
+#include "colour_text.h"
 #include "form1.h"
 #include "picture_faults.h"
 #include "text_conversion.h"
@@ -171,13 +172,6 @@ PaintedLabel labelAsPainted(HWND window, COLORREF text) {
     return painted;
 }
 
-std::string hex(COLORREF colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(colour), GetGValue(colour),
-                  GetBValue(colour));
-    return text;
-}
-
 struct SchemeCase {
     const char* name;
     COLORREF buttonText;      // system colour 18
@@ -239,9 +233,11 @@ TEST(Form1Window, LabelFollowsTheColourScheme) {
         const PaintedLabel painted = labelAsPainted(form.handle(), scheme.text);
         EXPECT_TRUE(painted.background == scheme.background &&
                     painted.textPixels >= MinimumTextPixels)
-            << name + "Label1 painted " + hex(scheme.text) + " on " + hex(scheme.background) << ": "
-            << "background " + hex(painted.background) + ", " + std::to_string(painted.textPixels) +
-                   " pixels in the text colour";
+            << name + "Label1 painted " + varo::test::hexColour(scheme.text) + " on " +
+                   varo::test::hexColour(scheme.background)
+            << ": "
+            << "background " + varo::test::hexColour(painted.background) + ", " +
+                   std::to_string(painted.textPixels) + " pixels in the text colour";
     }
     SetSysColors(2, indices, original);
 }
