@@ -9,10 +9,10 @@
 # same in every build.
 #
 # The host build is this source tree configured with VARO_HOST_TOOLS_ONLY=ON
-# (the description of the window and tools/ alone), the settings the tools
-# read (the web address, the picture folder) passed on, and none of the
-# target's compiler or flags: CXX_FOR_BUILD and CXXFLAGS_FOR_BUILD, as
-# Debian's build tools name them, choose the build machine's where set.
+# (the description of the window and tools/ alone), the setting they read
+# (the web address) passed on, and none of the target's compiler or flags:
+# CXX_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as Debian's build
+# tools name them, choose the build machine's where set.
 
 include(ExternalProject)
 
@@ -40,7 +40,9 @@ endif()
 
 # varo_host_tools(<target>...): the programs of these names from
 # tools/CMakeLists.txt, built by the host build, as imported programs of this
-# build; called once, with every tool the build runs.
+# build; called once, with every tool the build runs. The host build itself
+# is added once the whole tree is configured, so that it gets the settings
+# as they end up, whichever folder defines them.
 function(varo_host_tools)
     set(locations "")
     foreach(tool IN LISTS ARGN)
@@ -50,6 +52,13 @@ function(varo_host_tools)
         set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION "${location}")
         add_dependencies(${tool} varo_host_tools)
     endforeach()
+    set_property(GLOBAL PROPERTY VARO_HOST_TOOL_FILES "${locations}")
+    cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varo_add_host_build)
+endfunction()
+
+# varo_add_host_build(): the host build, making the tools' files.
+function(varo_add_host_build)
+    get_property(locations GLOBAL PROPERTY VARO_HOST_TOOL_FILES)
     ExternalProject_Add(varo_host_tools
         SOURCE_DIR "${PROJECT_SOURCE_DIR}"
         BINARY_DIR "${VARO_HOST_TOOLS_DIR}"
@@ -60,7 +69,7 @@ function(varo_host_tools)
             "${CMAKE_COMMAND}" -S <SOURCE_DIR> -B <BINARY_DIR> -G "${CMAKE_GENERATOR}"
                 -DVARO_HOST_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${VARO_HOST_CXX}"
                 "-DCMAKE_CXX_FLAGS=$ENV{CXXFLAGS_FOR_BUILD}" "-DCMAKE_EXE_LINKER_FLAGS=$ENV{LDFLAGS_FOR_BUILD}"
-                "-DVARO_WEB_ADDRESS=${VARO_WEB_ADDRESS}" "-DVARO_PICTURE_DIR=${VARO_PICTURE_DIR}"
+                "-DVARO_WEB_ADDRESS=${VARO_WEB_ADDRESS}"
         BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR>
         BUILD_BYPRODUCTS ${locations}
         INSTALL_COMMAND ""
