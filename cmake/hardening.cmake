@@ -3,7 +3,9 @@
 #
 #   ELF (Linux)  position-independent executable, -fstack-protector-strong,
 #                -D_FORTIFY_SOURCE=2 where optimising, -fstack-clash-protection,
-#                -fcf-protection, full RELRO (-z relro -z now)
+#                -fcf-protection (x86) or -mbranch-protection=standard (arm64:
+#                return addresses signed, branch targets marked), full RELRO
+#                (-z relro -z now)
 #   PE (Windows) ASLR (--dynamicbase, --high-entropy-va for 64-bit), DEP (--nxcompat)
 #
 # Each flag is added only where the compiler or linker accepts it (GCC and
@@ -64,7 +66,13 @@ endif()
 
 varo_harden_compile(-fstack-protector-strong " -f(no-)?stack-protector")
 varo_harden_compile(-fstack-clash-protection " -f(no-)?stack-clash-protection")
-varo_harden_compile(-fcf-protection " -f(no-)?cf-protection")
+# Control-flow protection has one flag per processor family; each compiler
+# takes only its own.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    varo_harden_compile(-mbranch-protection=standard " -mbranch-protection=")
+else()
+    varo_harden_compile(-fcf-protection " -f(no-)?cf-protection")
+endif()
 
 # _FORTIFY_SOURCE works only on optimised code (glibc warns without -O): the
 # optimising configurations, or any whose CXXFLAGS ask for optimisation.

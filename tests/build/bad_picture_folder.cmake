@@ -1,7 +1,10 @@
 # Builds the embedded pictures from a folder holding one bad picture and
 # expects the build to stop with a message that names it and says why.
 #
-#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCASE=... -DEXPECT=regex -P bad_picture_folder.cmake
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCASE=... -DEXPECT=regex [-DTOOLCHAIN=file] -P bad_picture_folder.cmake
+#
+# With TOOLCHAIN, a cross build with that toolchain file, whose checker is
+# built for and run on this machine.
 
 set(folder "${WORK_DIR}/pictures")
 set(build "${WORK_DIR}/build")
@@ -25,8 +28,12 @@ else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()
 
+set(cross "")
+if(TOOLCHAIN)
+    set(cross "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
+endif()
 execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G Ninja
+    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G Ninja ${cross}
             -DVARO_QT_FRONTEND=OFF -DBUILD_TESTING=OFF "-DVARO_PICTURE_DIR=${folder}"
     RESULT_VARIABLE configured OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(result "${configured}")
@@ -43,6 +50,19 @@ if(result EQUAL 0)
 endif()
 if(NOT log MATCHES "${EXPECT}")
     message(FATAL_ERROR "the build failed, but its message does not match '${EXPECT}':\n${log}")
+endif()
+if(TOOLCHAIN)
+    if(NOT log MATCHES "host-tools/tools/check_pictures")
+        message(FATAL_ERROR "the cross build did not run the checker built for this machine:\n${log}")
+    endif()
+    # Building the program alone needs neither an emulator nor the tests' GoogleTest.
+    foreach(file CMakeCache.txt build.ninja)
+        file(STRINGS "${build}/${file}" mentions REGEX "[Ww]ine|qemu|[Gg][Tt]est|googletest")
+        if(mentions)
+            message(FATAL_ERROR "the cross build without tests looks for an emulator or GoogleTest "
+                                "(${build}/${file}):\n${mentions}")
+        endif()
+    endforeach()
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 message(STATUS "${CASE}: refused as expected")

@@ -14,8 +14,13 @@ class LinuxDriver:
     # Qt does not tell another process where its keyboard focus is.
     sees_focus = False
 
-    def __init__(self, program, picture_folder, **session_options):
+    def __init__(self, program, picture_folder, emulator=(), **session_options):
+        """`emulator`: the command that runs a program built for another
+        processor (qemu-user), before the program's own."""
         self.program = os.path.abspath(program)
+        self.emulator = list(emulator)
+        if self.emulator:
+            self.name = f"Linux under {os.path.basename(self.emulator[0])}"
         self.picture_folder = os.path.abspath(picture_folder)
         self.session_options = session_options
         self.session = None
@@ -49,8 +54,9 @@ class LinuxDriver:
     def start(self, arguments=(), env=None, prefix=()):
         """Starts the program, waits for its window and its first paint;
         ends the program, if it still runs, when the block is left. A
-        wrapper such as strace (`prefix`) has its own process id."""
-        with xharness.running(self.session.display, [*prefix, self.program, *arguments],
+        wrapper such as strace (`prefix`) has its own process id; qemu-user
+        runs the program in its own process."""
+        with xharness.running(self.session.display, [*prefix, *self.emulator, self.program, *arguments],
                               env or self.session.env(), CAPTION,
                               match_pid=not prefix) as (program, window):
             yield LinuxRun(program, window)

@@ -2,11 +2,16 @@
 debhelper (dpkg-buildpackage) from a clean copy of the source tree, judged by
 lintian, its installation simulated by apt, unpacked into a throw-away root
 whose program must be hardened and must open its window in a private X
-server. Nothing on the system is changed."""
+server. Nothing on the system is changed.
+
+With VARO_DEB_HOST_ARCH set (arm64), the package is cross-built for that
+architecture (dpkg-buildpackage -a), judged by the same checks, and its
+program runs under the emulator VARO_EMULATOR names ("qemu-aarch64 -L /")."""
 
 import glob
 import os
 import re
+import shlex
 import subprocess
 import tempfile
 import unittest
@@ -24,6 +29,15 @@ DEBIAN_REVISION = "1"
 
 # Compile jobs of the package build, which runs beside the rest of the suite.
 BUILD_JOBS = 4
+
+# The instructions control-flow protection puts into the program's code, by
+# architecture: -fcf-protection marks indirect-branch targets (x86-64);
+# -mbranch-protection=standard signs and checks return addresses and marks
+# branch targets (arm64). (objdump, its package, instructions.)
+CONTROL_FLOW_INSTRUCTIONS = {
+    "amd64": ("objdump", "binutils", ["endbr64"]),
+    "arm64": ("aarch64-linux-gnu-objdump", "binutils-aarch64-linux-gnu", ["paciasp", "autiasp", "bti"]),
+}
 
 # Tags lintian may report below warning level (info, pedantic, experimental),
 # each with why it stays. Any other is a finding: fix it, or add it here with
@@ -77,13 +91,15 @@ class DebianPackage(unittest.TestCase):
         source = os.path.join(cls.work.name, EXECUTABLE)
         clean_copy(setting("VARO_SOURCE_DIR"), source)
         environment = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={BUILD_JOBS}")
+        architecture = os.environ.get("VARO_DEB_HOST_ARCH") or run(
+            [tool("dpkg", "dpkg"), "--print-architecture"], "Asking dpkg the architecture").strip()
+        cls.architecture = architecture
+        cls.emulator = shlex.split(os.environ.get("VARO_EMULATOR", ""))
         # The build log is long; only a failure shows it.
-        run([tool("dpkg-buildpackage", "dpkg-dev"), "-us", "-uc", "-b"],
-            "Building the Debian package with dpkg-buildpackage", cwd=source, env=environment)
+        run([tool("dpkg-buildpackage", "dpkg-dev"), "-a", architecture, "-us", "-uc", "-b"],
+            f"Building the Debian package for {architecture} with dpkg-buildpackage", cwd=source, env=environment)
         cls.packages = sorted(glob.glob(os.path.join(cls.work.name, "*.deb")))
         names = [os.path.basename(path) for path in cls.packages]
-        architecture = run([tool("dpkg", "dpkg"), "--print-architecture"], "Asking dpkg the architecture").strip()
-        cls.architecture = architecture
         cls.version = f"{upstream_version(EXPECTED_RECORD['version'])}-{DEBIAN_REVISION}"
         expected = [f"{EXECUTABLE}-dbgsym_{cls.version}_{architecture}.deb",
                     f"{EXECUTABLE}_{cls.version}_{architecture}.deb"]
@@ -180,11 +196,34 @@ class DebianPackage(unittest.TestCase):
         # --simulate: apt works out what installing would do, and does nothing.
         output = run([tool("apt-get", "apt"), "install", "--simulate", "--no-download", os.path.abspath(self.package)],
                      "Simulating the package's installation")
-        self.assertTrue(re.search(rf"^Inst {re.escape(EXECUTABLE)} ", output, re.MULTILINE)
+        self.assertTrue(re.search(rf"^Inst {re.escape(EXECUTABLE)}(:{self.architecture})? ", output, re.MULTILINE)
                         or "is already the newest version" in output, output)
+
+    def test_installation_resolves_on_an_empty_system_of_its_architecture(self):
+        # What a fresh Debian 12 of the package's architecture (Raspberry Pi OS 64-bit, for arm64) would
+        # install: apt's view with that architecture alone and no package installed yet.
+        empty_status = os.path.join(self.work.name, "empty-dpkg-status")
+        open(empty_status, "w").close()
+        output = run([tool("apt-get", "apt"), "install", "--simulate", "-o", f"APT::Architecture={self.architecture}",
+                      "-o", f"APT::Architectures::={self.architecture}", "-o", f"Dir::State::status={empty_status}",
+                      os.path.abspath(self.package)],
+                     f"Simulating the package's installation on an empty {self.architecture} system")
+        for package in [EXECUTABLE, *COMPUTED_DEPENDENCIES]:
+            with self.subTest(package=package):
+                self.assertRegex(output, rf"(?m)^Inst {re.escape(package)} .*\[{self.architecture}\]")
 
     def test_installed_program_is_hardened(self):
         check_hardening(self, self.program)
+
+    def test_program_code_carries_control_flow_protection(self):
+        # hardening-check looks for the x86 CET property alone, which no program linked with Debian 12's
+        # start files has (packaging_support.HARDENING_CHECK_OPTIONS); the instructions show it was compiled in.
+        objdump, package, instructions = CONTROL_FLOW_INSTRUCTIONS[self.architecture]
+        code = run([tool(objdump, package), "--disassemble", "--no-show-raw-insn", self.program],
+                   "Disassembling the program")
+        for instruction in instructions:
+            with self.subTest(instruction=instruction):
+                self.assertRegex(code, rf"\t{instruction}\b", f"the program's code has no {instruction}")
 
     def test_installed_program_is_stripped_without_a_run_path(self):
         sections = section_names(self.program)
@@ -206,7 +245,8 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(package_note(self.program).get("internalName"), EXPECTED_RECORD["internalName"])
 
     def test_unpacked_program_opens_its_window(self):
-        check_window_identity(self, self.program, os.path.join(self.root, "usr", "share", "icons", "hicolor"))
+        check_window_identity(self, self.program, os.path.join(self.root, "usr", "share", "icons", "hicolor"),
+                              emulator=self.emulator)
 
 
 if __name__ == "__main__":

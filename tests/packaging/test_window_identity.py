@@ -24,10 +24,11 @@ def window_icons(window):
     return icons
 
 
-def check_window_identity(test, program, hicolor):
-    """Starts program in its own X server and checks its window's icon and class."""
+def check_window_identity(test, program, hicolor, emulator=()):
+    """Starts program (under `emulator`, for another processor's) in its own X
+    server and checks its window's icon and class."""
     with xharness.Session() as session:
-        with xharness.running(session.display, [program], session.env(),
+        with xharness.running(session.display, [*emulator, program], session.env(),
                               WINDOW_CAPTION) as (process, window):
             check_window(test, window, process, hicolor)
 

@@ -1,12 +1,15 @@
 """Plays the scenarios of table.py through one front end's driver.
 
-    run_scenarios.py linux PROGRAM PICTURE_FOLDER [GROUP...]
+    run_scenarios.py linux [--emulator=COMMAND] PROGRAM PICTURE_FOLDER [GROUP...]
     run_scenarios.py wine CONFIG [GROUP...]
 
 GROUP is a test class below (FirstPaint, ClickSequences, KeySequences,
 InertClicks, Closing, Arguments) or anything else unittest takes; a Wine run
-needs a running session (tests/wine/wine_session.py start CONFIG)."""
+needs a running session (tests/wine/wine_session.py start CONFIG). A Linux
+program built for another processor runs under COMMAND, an emulator with its
+options ("qemu-aarch64 -L /")."""
 
+import shlex
 import sys
 import unittest
 
@@ -130,9 +133,14 @@ def driver_from(argv):
     if len(argv) >= 3 and argv[1] == "wine":
         from wine_driver import WineDriver
         return WineDriver(argv[2]), argv[3:]
-    if len(argv) >= 4 and argv[1] == "linux":
-        from linux_driver import LinuxDriver
-        return LinuxDriver(argv[2], argv[3]), argv[4:]
+    if len(argv) >= 2 and argv[1] == "linux":
+        rest = argv[2:]
+        emulator = []
+        if rest and rest[0].startswith("--emulator="):
+            emulator = shlex.split(rest.pop(0).split("=", 1)[1])
+        if len(rest) >= 2:
+            from linux_driver import LinuxDriver
+            return LinuxDriver(rest[0], rest[1], emulator=emulator), rest[2:]
     sys.exit(__doc__)
 
 
