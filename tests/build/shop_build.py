@@ -3,9 +3,12 @@ own: ten made-up pictures (solid colours, each of its element's exact size)
 and, for "described", a descriptions.txt for three of them. The build must
 say once which elements are left without a description.
 
-  shop_build.py SOURCE BUILD FOLDER plain|described TARGET [CMAKE SETTING...]
+  shop_build.py SOURCE BUILD FOLDER plain|described TARGET[,TARGET...] [CMAKE SETTING...]
+
+Later settings override earlier ones (a Windows build passes its preset).
 """
 
+import glob
 import os
 import re
 import shutil
@@ -40,13 +43,13 @@ def make_pictures(folder, described):
             file.writelines(f"{element}\t{words}\n" for element, words in SHOP_DESCRIPTIONS.items())
 
 
-def main(source, build, folder, kind, target, *settings):
+def main(source, build, folder, kind, targets, *settings):
     described = kind == "described"
     make_pictures(folder, described)
     configure = ["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
                  f"-DVARO_PICTURE_DIR={folder}", f"-DVARO_WEB_ADDRESS={SHOP_ADDRESS}", *settings]
     log = ""
-    for command in (configure, ["cmake", "--build", build, "--target", target]):
+    for command in (configure, ["cmake", "--build", build, "--target", *targets.split(",")]):
         done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               text=True, errors="replace", check=False)
         log += done.stdout
@@ -61,6 +64,23 @@ def main(source, build, folder, kind, target, *settings):
                  f"description; it said {notes}")
     if "is the bundled one" in log:
         sys.exit("the build warned about the bundled banner, which the shop replaced")
+    check_manual_page(build)
+
+
+def check_manual_page(build):
+    """The Linux build's manual page speaks of the shop's pictures and
+    address, not of the bundled illustrations."""
+    pages = glob.glob(os.path.join(build, "dist", "*.1"))
+    for page in pages:
+        with open(page, encoding="utf-8") as file:
+            text = " ".join(file.read().split())
+        for words in ("illustrations", "do not desolder"):
+            if words in text:
+                sys.exit(f"the shop's manual page {page} still says {words!r}")
+        for words in ("those of the repair shop that built this copy",
+                      f'.BR "{SHOP_ADDRESS}" , is that of the repair shop'):
+            if words not in text:
+                sys.exit(f"the shop's manual page {page} does not say {words!r}")
 
 
 if __name__ == "__main__":
