@@ -273,8 +273,9 @@ bool writeDescriptions(const Options& o) {
         }
         std::cout << Name << ": note: no description for " << joined(missing)
                   << (present ? " in " : ": there is no ") << o.descriptions
-                  << "; a screen reader names them only by what the program knows (\"Circuit "
-                     "board of model 1200\", \"Photo\", \"Banner\")\n";
+                  << "; a screen reader names them only by what the program knows (\""
+                  << varo::design::boardPictureKind(varo::design::ModelTable[0]) << "\", \""
+                  << varo::design::Image9.kind << "\", \"" << varo::design::Image10.kind << "\")\n";
     }
     std::ofstream out(o.descriptionsSource, std::ios::binary | std::ios::trunc);
     out << generatedSource(file);

@@ -21,7 +21,7 @@ inline std::string buttonAccessibleDescription(const ModelRow& row) {
 }
 
 inline std::string pictureAccessibleName(const ModelRow& row) {
-    return "Circuit board of model " + std::string(row.model);
+    return boardPictureKind(row);
 }
 
 // What the program knows of a picture element, by its index in

@@ -126,6 +126,11 @@ inline constexpr std::array<ModelRow, ModelCount> ModelTable{{
     {8, "E65", "Command8", " E65", 7320, "Image8", {4680, 1560, 7815, 9075}},
 }};
 
+// What the program knows of a model's picture whatever picture a folder holds.
+inline std::string boardPictureKind(const ModelRow& row) {
+    return "Circuit board of model " + std::string(row.model);
+}
+
 struct DecorationPicture {
     std::string_view name;
     TwipsRect rect;
