@@ -1,6 +1,7 @@
 #pragma once
 
-// The ten JPEG files, compiled into the program byte for byte.
+// The ten JPEG files, compiled into the program byte for byte, and the words
+// that came with them (the folder's descriptions.txt).
 
 #include <cstdint>
 #include <span>
@@ -18,5 +19,9 @@ std::span<const EmbeddedPicture> embeddedPictures();
 
 // nullptr when no picture is embedded for that element.
 const EmbeddedPicture* findEmbeddedPicture(std::string_view element);
+
+// What the folder's descriptions.txt says the element's picture shows; empty
+// when it has no line for that element.
+std::string_view pictureWords(std::string_view element);
 
 } // namespace varo

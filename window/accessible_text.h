@@ -1,7 +1,10 @@
 #pragma once
 
 // Words a screen reader says for each element, shared by every front end.
+// What a picture shows comes with the picture (descriptions.txt); where the
+// folder has no words for one, only what the program knows is said.
 
+#include "embedded_pictures.h"
 #include "form_description.h"
 
 #include <string>
@@ -18,20 +21,31 @@ inline std::string buttonAccessibleDescription(const ModelRow& row) {
 }
 
 inline std::string pictureAccessibleName(const ModelRow& row) {
-    return "Circuit board of model " + std::string(row.model);
+    return boardPictureKind(row);
 }
 
-// The same for any picture element, by its index in PictureElements: a
-// decoration has its own name.
+// What the program knows of a picture element, by its index in
+// PictureElements, whatever picture it shows.
+inline std::string pictureKind(int pictureIndex) {
+    return pictureIndex < ModelCount ? pictureAccessibleName(ModelTable[pictureIndex])
+                                     : std::string(Decorations[pictureIndex - ModelCount]->kind);
+}
+
+// The same for any picture element; the banner's name carries the words
+// printed on it, which its line in descriptions.txt gives.
 inline std::string pictureAccessibleName(int pictureIndex) {
-    return pictureIndex < ModelCount
-               ? pictureAccessibleName(ModelTable[pictureIndex])
-               : std::string(Decorations[pictureIndex - ModelCount]->accessibleName);
+    const std::string kind = pictureKind(pictureIndex);
+    if (PictureElements[pictureIndex].name != Image10.name)
+        return kind;
+    const std::string_view words = pictureWords(Image10.name);
+    return words.empty() ? kind : kind + ": " + std::string(words);
 }
 
-// What the picture shows.
+// What the picture shows, as its folder describes it; without a line, only
+// what the program knows.
 inline std::string pictureAccessibleDescription(int pictureIndex) {
-    return std::string(PictureElements[pictureIndex].content);
+    const std::string_view words = pictureWords(PictureElements[pictureIndex].name);
+    return words.empty() ? pictureKind(pictureIndex) : std::string(words);
 }
 
 // The address alone, without the space the label shows before it.

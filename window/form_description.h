@@ -126,19 +126,20 @@ inline constexpr std::array<ModelRow, ModelCount> ModelTable{{
     {8, "E65", "Command8", " E65", 7320, "Image8", {4680, 1560, 7815, 9075}},
 }};
 
+// What the program knows of a model's picture whatever picture a folder holds.
+inline std::string boardPictureKind(const ModelRow& row) {
+    return "Circuit board of model " + std::string(row.model);
+}
+
 struct DecorationPicture {
     std::string_view name;
     TwipsRect rect;
-    std::string_view accessibleName;
+    // What the program knows of it whatever picture a folder holds.
+    std::string_view kind;
 };
 
-inline constexpr DecorationPicture Image9{
-    "Image9", {2640, 120, 1500, 1500}, "Photo of a blue interface box with two sockets"};
-// The banner's name carries the words printed on it.
-inline constexpr DecorationPicture Image10{
-    "Image10",
-    {5880, 240, 5430, 1170},
-    "Banner: repair.example, Board views for test and local mode"};
+inline constexpr DecorationPicture Image9{"Image9", {2640, 120, 1500, 1500}, "Photo"};
+inline constexpr DecorationPicture Image10{"Image10", {5880, 240, 5430, 1170}, "Banner"};
 
 // The pictures along the top, in the order they follow the model pictures.
 inline constexpr std::array<const DecorationPicture*, 2> Decorations{&Image9, &Image10};
@@ -171,53 +172,31 @@ inline std::string labelText(std::string_view webAddress) {
 }
 
 // Every picture element, model pictures first, in the order they are created.
+// What each picture shows, in words, comes with the pictures
+// (descriptions.txt beside them; see accessible_text.h).
 struct PictureDescription {
     std::string_view name;
     TwipsRect rect;
     PictureDensity density;
-    // What the picture shows, in words, for those who cannot see it.
-    std::string_view content;
 };
 
 enum { PictureCount = ModelCount + 2 };
 
-constexpr PictureDescription modelPicture(int index, std::string_view content) {
-    return {ModelTable[index].picture, ModelTable[index].pictureRect, PictureDensity::Dpi96,
-            content};
+constexpr PictureDescription modelPicture(int index) {
+    return {ModelTable[index].picture, ModelTable[index].pictureRect, PictureDensity::Dpi96};
 }
 
-// Each content as the picture in assets/ shows it: where the marked part
-// lies, how it is marked, and the test pads a photograph carries.
 inline constexpr std::array<PictureDescription, PictureCount> PictureElements{{
-    modelPicture(0, "Drawing of the 1200 board on blue squared paper. The part to remove, a small "
-                    "part right of the power chip PMU (U2), is outlined in red, with an arrow from "
-                    "the word Remove."),
-    modelPicture(1, "Line drawing of the 1650 board. The part to remove, a small part right of "
-                    "the power chip PMU (U3) near the right edge, is outlined in red, with an "
-                    "arrow from the word Remove."),
-    modelPicture(2, "Line drawing of the 2630 board. The part to remove, a small part left of the "
-                    "FM chip (U6), is outlined in red, with an arrow from the word Remove."),
-    modelPicture(3, "Line drawing of the 2660 board. The part to remove, a small part between the "
-                    "memory chip MEM (U7) and the SIM holder, is outlined in red, with an arrow "
-                    "from the word Remove."),
-    modelPicture(4, "Drawing of the 6111 board on blue squared paper. The part to remove, a small "
-                    "part right of crystal B1 above the SIM holder, is not outlined: a red arrow "
-                    "points to it from the word Remove."),
-    modelPicture(5, "Photograph of the 6300 board with five numbered test pads: pad 1 3.7 volts, "
-                    "pad 2 2.8 volts, pad 3 1.8 volts, pad 4 0 volts, pad 5 1.5 volts. Two parts "
-                    "are outlined in red, one right of the power chip PMU (U3) and one below "
-                    "connector X2, with red arrows from the note Remove both."),
-    modelPicture(6, "Photograph of the 5200 board with four numbered test pads: pad 1 2.8 volts, "
-                    "pad 2 1.8 volts, pad 3 3.7 volts, pad 4 0 volts. The part to remove, a small "
-                    "part right of the power chip PMU (U3) below crystal B1, is outlined in red, "
-                    "with an arrow from the word Remove."),
-    modelPicture(7, "Line drawing of the E65 board. The part to remove, a small part right of the "
-                    "power chip PMU (U3) above the SLIDE connector, is outlined in red, with an "
-                    "arrow from the word Remove."),
-    {Image9.name, Image9.rect, PictureDensity::Aspect1,
-     "A small blue metal box with two connector sockets, on a white ground."},
-    {Image10.name, Image10.rect, PictureDensity::Dpi96,
-     "A magnifier over a chip at the left; the words on a light-blue ground."},
+    modelPicture(0),
+    modelPicture(1),
+    modelPicture(2),
+    modelPicture(3),
+    modelPicture(4),
+    modelPicture(5),
+    modelPicture(6),
+    modelPicture(7),
+    {Image9.name, Image9.rect, PictureDensity::Aspect1},
+    {Image10.name, Image10.rect, PictureDensity::Dpi96},
 }};
 
 static_assert(

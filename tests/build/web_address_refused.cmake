@@ -1,5 +1,6 @@
-# Configures the project with a web address holding a control character and
-# expects configuration to stop with a message saying so.
+# Configures the project with a web address the label cannot show as written
+# (a control character, or none at all) and expects configuration to stop
+# with a message saying so.
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(
@@ -8,8 +9,8 @@ execute_process(
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE "${WORK_DIR}")
 if(result EQUAL 0)
-    message(FATAL_ERROR "configuration accepted a web address with a control character")
+    message(FATAL_ERROR "configuration accepted the web address of case ${CASE}")
 endif()
-if(NOT "${out}${err}" MATCHES "VARO_WEB_ADDRESS holds a control character")
+if(NOT "${out}${err}" MATCHES "VARO_WEB_ADDRESS (holds a control character|is empty)")
     message(FATAL_ERROR "configuration failed, but not with the address message:\n${out}${err}")
 endif()

@@ -22,8 +22,8 @@ import warnings
 
 import xharness
 from form1_case import Form1Case, main
-from form1_layout import (ANNOUNCEMENT, CAPTION, MODEL_BY_NAME, MODELS, PICTURE_NAMES,
-                          PROGRAM_NAME, description_fault)
+from form1_layout import (ANNOUNCEMENT, CAPTION, MODEL_BY_NAME, MODELS, PROGRAM_NAME,
+                          ScreenReaderTexts)
 
 # Qt starts its accessibility bridge once the desktop says a screen reader
 # is on; these are that setting (org.a11y.Status) on the session bus.
@@ -118,17 +118,20 @@ class AccessibleTree(Form1Case):
 
     def test_frame_elements_and_relations(self):
         Role = self.Atspi.Role
+        texts = ScreenReaderTexts(self.picture_folder)
         with self.running():
             frame = self.program_frame()
             with self.subTest("the window is a frame named by its caption"):
                 self.assertEqual((frame.get_role(), frame.get_name()), (Role.FRAME, CAPTION))
             images = {image.get_name(): image for image in self.by_role(frame, Role.IMAGE)}
-            self.assertEqual(sorted(images), sorted(PICTURE_NAMES.values()),
+            self.assertEqual(sorted(images), sorted(texts.names.values()),
                              "the pictures' names as a screen reader reads them")
-            for picture, name in PICTURE_NAMES.items():
+            for picture, name in texts.names.items():
                 with self.subTest(f"{picture} says what it shows"):
-                    fault = description_fault(picture, images[name].get_description())
+                    fault = texts.description_fault(picture, images[name].get_description())
                     self.assertIsNone(fault, fault)
+            with self.subTest("no picture is named with a bundled word"):
+                self.assertEqual(texts.bundled_words_in(" ".join(images)), [])
             buttons = self.by_role(frame, Role.PUSH_BUTTON)
             self.assertEqual([b.get_name() for b in buttons], [m.model for m in MODELS],
                              "the buttons' names, in tab order")
@@ -139,7 +142,7 @@ class AccessibleTree(Form1Case):
                         for relation in button.get_relation_set()
                         if relation.get_relation_type() == self.Atspi.RelationType.CONTROLLER_FOR
                         for index in range(relation.get_n_targets())]
-                    self.assertEqual(targets, [PICTURE_NAMES[model.picture]])
+                    self.assertEqual(targets, [texts.names[model.picture]])
             labels = self.by_role(frame, Role.LABEL)
             with self.subTest("the label is named by its address, without its leading space"):
                 self.assertEqual(len(labels), 1)
@@ -238,6 +241,7 @@ class OrcaSpeech(Form1Case):
             time.sleep(xharness.POLL_INTERVAL)
 
     def test_orca_speaks_the_board_shown(self):
+        texts = ScreenReaderTexts(self.picture_folder)
         with self.running() as (_, window):
             xharness.focus(window)
             self.wait_for_speech(f"{CAPTION} frame.", "1200 push button.")
@@ -252,15 +256,20 @@ class OrcaSpeech(Form1Case):
                     # the button before the notification is its own choice.
                     self.click_model(window, model)
                     said = self.wait_for_speech(notification, since=since)
-                # The description follows the notification at once.
+                # The description follows the notification at once, unless
+                # the notification has said it all: Orca leaves out a
+                # description that its name already holds, as for a board its
+                # folder does not describe.
                 picture = MODEL_BY_NAME[model].picture
+                if texts.description(picture) in notification:
+                    continue
                 deadline = time.monotonic() + xharness.DEFAULT_TIMEOUT
                 while said[-1] == notification and time.monotonic() < deadline:
                     time.sleep(xharness.POLL_INTERVAL)
                     said = self.spoken()
                 after = said[len(said) - 1 - said[::-1].index(notification) + 1:]
                 spoken = after[0] if after else ""
-                fault = description_fault(picture, spoken)
+                fault = texts.description_fault(picture, spoken, spoken=True)
                 self.assertIsNone(fault, f"after {notification!r} Orca said {spoken!r}: {fault}")
 
 if __name__ == "__main__":

@@ -285,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                     expectation(),
                     {"progressive JPEG (SOF2)", "needs a baseline JPEG",
                      "Re-save it as baseline, e.g.: convert IN.jpg", "-interlace none",
-                     "-units PixelsPerInch -density 96", "-resize 521x558! OUT.jpg"}},
+                     "-units PixelsPerInch -density 96",
+                     "-resize 521x558 -background black -gravity center -extent 521x558 OUT.jpg"}},
         MessageCase{"arithmetic",
                     fixture::jpegWith([](JpegLayout& s) { s.sof = 0xC9; }),
                     expectation(),
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fixture::jpegWith([](JpegLayout& s) { s.width = 520; }),
                     expectation(),
                     {"the picture is 520x558 pixels; the window needs exactly 521x558 pixels",
-                     "-resize 521x558! OUT.jpg"}},
+                     "-resize 521x558 -background black -gravity center -extent 521x558 OUT.jpg"}},
         MessageCase{
             "greyscale",
             fixture::jpegWith([](JpegLayout& s) { s.components = 1; }),

@@ -5,6 +5,7 @@ so that a wrong entry there shows up as a wrong picture on screen. Every
 end-to-end test of both front ends checks against this table.
 """
 
+import os
 from dataclasses import dataclass
 
 from xharness import Rect
@@ -65,15 +66,18 @@ LABEL1_OWN_RECT = Rect(LABEL1_RECT.left, LABEL1_RECT.top, IMAGE9.rect.left - LAB
 DECORATION_RECTS = (LABEL1_RECT, IMAGE9.rect, IMAGE10.rect)
 
 
-# What a screen reader says of the window: every element's name, and words
-# each picture's description must hold, read off the pictures in assets/
-# (where a board has two marked parts, its description says so).
+# What a screen reader says of the window. The words a picture folder gives
+# (its descriptions.txt) are said as written; where it has none for an
+# element, only what the program knows, never a word of the bundled ones.
 ANNOUNCEMENT = "Circuit board of model {model} shown"
-PICTURE_NAMES = {
+BUNDLED_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+NEUTRAL_TEXTS = {
     **{model.picture: f"Circuit board of model {model.model}" for model in MODELS},
-    "Image9": "Photo of a blue interface box with two sockets",
-    "Image10": "Banner: repair.example, Board views for test and local mode",
+    "Image9": "Photo",
+    "Image10": "Banner",
 }
+# Words the bundled descriptions hold, read off the pictures in assets/
+# (where a board has two marked parts, its description says so).
 DESCRIPTION_WORDS = {
     "Image1": ("1200 board", "blue squared paper", "outlined in red", "Remove"),
     "Image2": ("1650 board", "Line drawing", "outlined in red", "Remove"),
@@ -87,17 +91,63 @@ DESCRIPTION_WORDS = {
                "pad 3 3.7 volts", "pad 4 0 volts", "outlined in red", "Remove"),
     "Image8": ("E65 board", "Line drawing", "outlined in red", "Remove"),
     "Image9": ("blue", "two connector sockets", "white ground"),
-    "Image10": ("magnifier", "light-blue ground"),
+    "Image10": ("repair.example", "Board views for test and local mode"),
 }
+# Bundled words a shop's own folder must never make the program say.
+BUNDLED_WORDS = ("volts", "Remove both", "repair.example", "squared paper", "Line drawing",
+                 "connector sockets")
 
 
-def description_fault(picture, description):
-    """None if the description of `picture` holds all its words; otherwise a
-    sentence saying which are missing."""
-    missing = [word for word in DESCRIPTION_WORDS[picture] if word not in description]
-    if not missing:
+def read_descriptions(folder):
+    """The folder's descriptions.txt as {element: words}; {} without one."""
+    try:
+        with open(os.path.join(folder, "descriptions.txt"), encoding="utf-8-sig") as file:
+            lines = file.read().splitlines()
+    except FileNotFoundError:
+        return {}
+    return dict(line.split("\t", 1) for line in lines if line)
+
+
+class ScreenReaderTexts:
+    """What a screen reader must be told of each picture of a build made
+    from `folder`."""
+
+    def __init__(self, folder):
+        self.bundled = os.path.samefile(folder, BUNDLED_FOLDER)
+        self.words = read_descriptions(folder)
+        self.names = dict(NEUTRAL_TEXTS)
+        if "Image10" in self.words:  # the banner is named with the words printed on it
+            self.names["Image10"] = "Banner: " + self.words["Image10"]
+
+    def description(self, picture):
+        """What the folder says `picture` shows, or only what the program knows."""
+        return self.words.get(picture, NEUTRAL_TEXTS[picture])
+
+    def description_fault(self, picture, description, spoken=False):
+        """None if `description` is what `picture` must be described by (or,
+        `spoken`, holds it); otherwise a sentence saying what is wrong."""
+        if self.bundled:
+            missing = [word for word in DESCRIPTION_WORDS[picture] if word not in description]
+            if missing:
+                return f"the description of {picture} lacks {missing}: {description!r}"
+            return None
+        wanted = self.description(picture)
+        if (wanted not in description) if spoken else (description != wanted):
+            return f"the description of {picture} is {description!r}, not {wanted!r}"
+        bundled = self.bundled_words_in(description)
+        if bundled:
+            return f"the description of {picture} says the bundled {bundled}: {description!r}"
         return None
-    return f"the description of {picture} lacks {missing}: {description!r}"
+
+    def bundled_words_in(self, text):
+        """The bundled words a build from another folder says in `text`,
+        unless the folder's own descriptions say them too."""
+        if self.bundled:
+            return []
+        own = " ".join(self.words.values())
+        return [word for word in BUNDLED_WORDS if word in text and word not in own]
+
+
 # The label's colours are system colours of the desktop's scheme: the text is
 # highlighted text (index 14), the strip button text (index 18).
 LABEL1_TEXT_COLOUR_INDEX = 14

@@ -354,7 +354,7 @@ std::vector<ExpectedElement> expectedElements() {
     for (const DecorationPicture* decoration : {&Image9, &Image10}) {
         const int index = static_cast<int>(findPicture(decoration->name) - PictureElements.data());
         elements.push_back({std::string(decoration->name), pictureChildId(index),
-                            ROLE_SYSTEM_GRAPHIC, std::string(decoration->accessibleName),
+                            ROLE_SYSTEM_GRAPHIC, pictureAccessibleName(index),
                             pictureAccessibleDescription(index), decoration->rect.pixels(), false});
     }
     elements.push_back({"Label1", labelChildId(), ROLE_SYSTEM_STATICTEXT,

@@ -20,7 +20,7 @@ from checks import DriverCase
 from xharness import Rect
 from form1_layout import (ANNOUNCEMENT, CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
                           LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS,
-                          PICTURE_NAMES, PICTURES, description_fault)
+                          PICTURES, ScreenReaderTexts)
 from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
@@ -184,14 +184,14 @@ ALERTS_PER_CLICK = 1
 NO_PLACE = Rect(0, 0, 0, 0)
 
 
-def expected_accessible_elements(web_address, shown):
+def expected_accessible_elements(texts, web_address, shown):
     """(element, name, picture whose description it reads or None, role,
     client rect, visible) in the order listed, while model `shown` (or none)
     is on screen: the pictures, the label, then the announcement of the
     board last shown."""
     shown_picture = MODEL_BY_NAME[shown].picture if shown else None
     model_pictures = {model.picture for model in MODELS}
-    elements = [(name, PICTURE_NAMES[name], name, ROLE_GRAPHIC, rect,
+    elements = [(name, texts.names[name], name, ROLE_GRAPHIC, rect,
                  name not in model_pictures or name == shown_picture)
                 for name, (rect, _) in PICTURES.items()]
     elements.append(("Label1", web_address, None, ROLE_STATIC_TEXT, LABEL1_RECT, True))
@@ -201,6 +201,10 @@ def expected_accessible_elements(web_address, shown):
 
 
 class ScreenReader(DriverCase):
+    @property
+    def texts(self):
+        return ScreenReaderTexts(self.driver.config["pictureFolder"])
+
     def assert_accessible_tree(self, run, shown, step):
         """What another process (a screen reader) reads: the buttons as their
         own windows, then every windowless element; of the model pictures
@@ -211,7 +215,8 @@ class ScreenReader(DriverCase):
         ids = [child["id"] for child in run.facts["children"]]
         self.assertEqual(buttons, ids, f"{step}: the client area does not list the buttons first")
         elements = children[len(MODELS):]
-        expected = expected_accessible_elements(self.driver.config["webAddress"], shown)
+        texts = self.texts
+        expected = expected_accessible_elements(texts, self.driver.config["webAddress"], shown)
         self.assertEqual(len(elements), len(expected), f"{step}: windowless elements listed")
         origin = run.client_rect
         for element, (what, name, described, role, rect, visible) in zip(elements, expected):
@@ -221,7 +226,7 @@ class ScreenReader(DriverCase):
             self.assertEqual(got, (name, role, state, place),
                              f"{step}: {what} (name, role, state, place on screen)")
             if described:
-                fault = description_fault(described, element["description"])
+                fault = texts.description_fault(described, element["description"])
                 self.assertIsNone(fault, f"{step}: {what}: {fault}")
             else:
                 self.assertEqual(element["description"], "", f"{step}: {what} has a description")
@@ -275,7 +280,8 @@ class ScreenReader(DriverCase):
                     f"after a click on {model} a screen reader did not hear one alert naming "
                     f"the board shown")
                 for alert in alerts:
-                    fault = description_fault(MODEL_BY_NAME[model].picture, alert["description"])
+                    fault = self.texts.description_fault(MODEL_BY_NAME[model].picture,
+                                                         alert["description"])
                     self.assertIsNone(fault, f"the alert after a click on {model}: {fault}")
                 run.screenshot()  # returns once the click has been handled and painted
                 self.assert_accessible_tree(run, model, f"after a click on {model}")

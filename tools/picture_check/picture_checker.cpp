@@ -134,9 +134,10 @@ static std::string fixCommandFor(const Expectation& e, FileKind kind) {
     const std::string density = e.density == DensityRule::Dpi96
                                     ? "-units PixelsPerInch -density 96"
                                     : "-set units Undefined -density 1x1";
+    // Fitted inside the size and padded with the window's black, never stretched.
     return "convert " + inputName(kind) +
            " -strip -colorspace sRGB -type TrueColor -interlace none " + density + " -resize " +
-           sizeText(e) + "! OUT.jpg";
+           sizeText(e) + " -background black -gravity center -extent " + sizeText(e) + " OUT.jpg";
 }
 
 bool hasErrors(const std::vector<Finding>& findings) {

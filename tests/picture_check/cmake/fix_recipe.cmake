@@ -15,6 +15,9 @@ elseif(KIND STREQUAL "cmyk")
     set(make -size 40x30 gradient:red-blue -colorspace CMYK "${src}")
 elseif(KIND STREQUAL "png_renamed")
     set(make -size 40x30 gradient:red-blue "png:${src}")
+elseif(KIND STREQUAL "other_proportions")
+    # Wider than the place: fitted to its width, never stretched to its height.
+    set(make -size 50x20 xc:red -units PixelsPerInch -density 96 "${src}")
 else()
     message(FATAL_ERROR "unknown KIND ${KIND}")
 endif()
@@ -42,4 +45,17 @@ endif()
 execute_process(COMMAND ${check} "${out}" RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
     message(FATAL_ERROR "the fixed picture still fails (exit ${rc}) after ${fix}:\n${err}")
+endif()
+
+if(KIND STREQUAL "other_proportions")
+    # Padded above and below in the window's black, the picture red between.
+    execute_process(COMMAND "${MAGICK}" "${out}" -format "%[fx:p{32,2}.r] %[fx:p{32,24}.r]" info:
+                    OUTPUT_VARIABLE reds RESULT_VARIABLE rc)
+    separate_arguments(reds)
+    list(GET reds 0 edge)
+    list(GET reds 1 middle)
+    if(NOT rc EQUAL 0 OR edge GREATER 0.1 OR middle LESS 0.9)
+        message(FATAL_ERROR "the fixed picture is stretched, not padded (red at the top edge ${edge}, "
+                            "in the middle ${middle}) after ${fix}")
+    endif()
 endif()
