@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace varo {
 
@@ -42,7 +43,12 @@ private:
         const QRect work = window_.screen()->availableGeometry();
         const QMargins frame = window_.windowHandle()->frameMargins();
         const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
-        const QSize room = work.size() - frameExtra;
+        QSize room = work.size() - frameExtra;
+        // At a fractional scale the margins reach Qt rounded to whole
+        // (unscaled) pixels: one pixel kept in hand covers what they lost.
+        const qreal scale = window_.devicePixelRatioF();
+        if (scale != std::floor(scale))
+            room -= QSize(1, 1);
         if (wanted_.width() <= room.width() && wanted_.height() <= room.height())
             return;
         const QRect frameGeometry = window_.frameGeometry();

@@ -37,6 +37,10 @@ class LinuxDriver:
                 os.path.join(self.picture_folder, file_name))
         return self._pictures[file_name]
 
+    def drawn_picture(self, file_name, element):
+        """The picture as the program draws it: libjpeg-turbo's decoding."""
+        return self.picture(file_name)
+
     def picture_fault(self, shot, rect, file_name, element):
         """None if `rect` of the screenshot shows the file pixel for pixel."""
         return xharness.compare_region(shot, rect, self.picture(file_name))
@@ -64,8 +68,8 @@ class LinuxRun:
         self.window = window
         self._focused = False
 
-    def click(self, x, y):
-        xharness.click(self.window, x, y)
+    def click(self, x, y, repeat=1):
+        xharness.click(self.window, x, y, repeat=repeat)
 
     def move_pointer(self, x, y):
         xharness.move_pointer(self.window, x, y)
@@ -77,6 +81,16 @@ class LinuxRun:
             xharness.focus(self.window)
             self._focused = True
         xharness.press_keys(self.window, *names, delay_ms=delay_ms)
+
+    def wheel(self, x, y, direction, notches=1, shift=False):
+        xharness.wheel(self.window, x, y, direction, notches, shift)
+
+    def frame_rect(self):
+        """The window with the frame a window manager put around it."""
+        return xharness.frame_geometry(self.window)
+
+    def work_area(self):
+        return xharness.work_area(self.window.display)
 
     def screenshot(self):
         """The client area once the program has handled all input sent so

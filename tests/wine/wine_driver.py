@@ -135,9 +135,9 @@ class WineRun:
         return {index: tuple(bytes.fromhex(colours[str(index)]))
                 for index in (LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_TEXT_COLOUR_INDEX)}
 
-    def click(self, x, y):
+    def click(self, x, y, repeat=1):
         xharness.click_on_screen(self.driver.connection, self.client_rect.left + x,
-                                 self.client_rect.top + y)
+                                 self.client_rect.top + y, repeat=repeat)
 
     def move_pointer(self, x, y):
         xharness.move_pointer_on_screen(self.driver.connection, self.client_rect.left + x,
