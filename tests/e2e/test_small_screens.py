@@ -18,7 +18,7 @@ from Xlib import Xatom
 import xharness
 from form1_case import Form1Case, main
 from form1_layout import CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
-from view_checks import THICKEST_BAR, ViewCase
+from view_checks import NOTCHES_TO_THE_END, THICKEST_BAR, WHEEL_POINT, ViewCase
 
 WINDOW_MANAGERS = ("openbox", "fluxbox")
 SMALL_SCREENS = ((1024, 600), (800, 600))
@@ -102,8 +102,8 @@ class ScaledDesktop(WindowManagerCase):
                              f"{work}")
             x, y = model.button_rect.center()
             xharness.click(window, round(x * SCALE), round(y * SCALE))
-            for notches, shift in ((12, False), (12, True)):
-                xharness.wheel(window, 300, 300, "down", notches, shift)
+            for shift in (False, True):
+                xharness.wheel(window, *WHEEL_POINT, "down", NOTCHES_TO_THE_END, shift)
             shot = xharness.settle(window)
             fault = self.far_corner_fault(shot, model)
             if fault:

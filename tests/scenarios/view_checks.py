@@ -12,10 +12,11 @@ import xharness
 from checks import DriverCase
 from form1_layout import CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME, MODELS
 
-# Enough wheel notches or bar clicks to go from one end of the view to the
-# other on any of the screens tried (a notch or an arrow click is at least
-# one button's height, 33 px; the longest way is 1016 - 800 px).
-TO_THE_END = 12
+# Enough bar clicks or wheel notches to go from one end of the view to the
+# other on any of the screens tried: the longest way is 1016 - 800 px, an
+# arrow click one button's height (33 px), a notch three of them.
+CLICKS_TO_THE_END = 8
+NOTCHES_TO_THE_END = 4
 # Scroll bars are thinner than this.
 THICKEST_BAR = 40
 # Where the wheel is turned: inside the view, clear of the bars.
@@ -110,8 +111,8 @@ class ViewCase(DriverCase):
         Shift across, or by clicks near the ends of the bars."""
         if how == "wheel":
             direction = "down" if to_far_end else "up"
-            run.wheel(*WHEEL_POINT, direction, TO_THE_END)
-            run.wheel(*WHEEL_POINT, direction, TO_THE_END, shift=True)
+            run.wheel(*WHEEL_POINT, direction, NOTCHES_TO_THE_END)
+            run.wheel(*WHEEL_POINT, direction, NOTCHES_TO_THE_END, shift=True)
             return
         width, height = run.client_size()
         down_bar = width - (width - view[0]) // 2
@@ -121,7 +122,7 @@ class ViewCase(DriverCase):
         else:
             points = ((down_bar, BAR_END_INSET), (BAR_END_INSET, across_bar))
         for point in points:
-            run.click(*point, repeat=TO_THE_END)
+            run.click(*point, repeat=CLICKS_TO_THE_END)
 
     def assert_every_board_reachable(self):
         with self.driver.start() as run:
