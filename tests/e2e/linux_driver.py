@@ -92,6 +92,13 @@ class LinuxRun:
     def work_area(self):
         return xharness.work_area(self.window.display)
 
+    def scroll_bars(self, view):
+        """The bars are the program's own widgets, in the client area
+        beside and below the view."""
+        width, height = self.client_size()
+        return (xharness.Rect(view[0], 0, width - view[0], view[1]),
+                xharness.Rect(0, view[1], view[0], height - view[1]))
+
     def screenshot(self):
         """The client area once the program has handled all input sent so
         far and stopped painting."""

@@ -6,7 +6,9 @@ pixels, through either front end's driver.
 
 A run here needs, besides what checks.py uses: run.wheel(x, y, direction,
 notches, shift), run.frame_rect() (the window with its frame, on the
-screen), run.work_area() and driver.drawn_picture(file_name, element)."""
+screen), run.work_area(), run.scroll_bars(view) (where the bars are, in
+the coordinates of the client area, for a view of that size) and
+driver.drawn_picture(file_name, element)."""
 
 import xharness
 from checks import DriverCase
@@ -114,13 +116,14 @@ class ViewCase(DriverCase):
             run.wheel(*WHEEL_POINT, direction, NOTCHES_TO_THE_END)
             run.wheel(*WHEEL_POINT, direction, NOTCHES_TO_THE_END, shift=True)
             return
-        width, height = run.client_size()
-        down_bar = width - (width - view[0]) // 2
-        across_bar = height - (height - view[1]) // 2
+        down_bar, across_bar = run.scroll_bars(view)
+        down_x, across_y = down_bar.center()[0], across_bar.center()[1]
         if to_far_end:
-            points = ((down_bar, view[1] - BAR_END_INSET), (view[0] - BAR_END_INSET, across_bar))
+            points = ((down_x, down_bar.bottom - BAR_END_INSET),
+                      (across_bar.right - BAR_END_INSET, across_y))
         else:
-            points = ((down_bar, BAR_END_INSET), (BAR_END_INSET, across_bar))
+            points = ((down_x, down_bar.top + BAR_END_INSET),
+                      (across_bar.left + BAR_END_INSET, across_y))
         for point in points:
             run.click(*point, repeat=CLICKS_TO_THE_END)
 
