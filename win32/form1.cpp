@@ -69,6 +69,30 @@ LRESULT CALLBACK plainPushButton(HWND button, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
+// Where a click or a drag on a scroll bar asks the view to go.
+int requestedPosition(WORD request, const SCROLLINFO& bar) {
+    const int page = static_cast<int>(bar.nPage);
+    switch (request) {
+    case SB_LINEUP:
+        return bar.nPos - design::ScrollLinePixels;
+    case SB_LINEDOWN:
+        return bar.nPos + design::ScrollLinePixels;
+    case SB_PAGEUP:
+        return bar.nPos - page;
+    case SB_PAGEDOWN:
+        return bar.nPos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return bar.nTrackPos;
+    case SB_TOP:
+        return bar.nMin;
+    case SB_BOTTOM:
+        return bar.nMax;
+    default:
+        return bar.nPos;
+    }
+}
+
 // The layout's extent and the client area's, across (SB_HORZ) or down (SB_VERT).
 design::ScrollAxis scrollAxis(HWND window, int bar) {
     RECT client;
@@ -246,33 +270,7 @@ void Form1Window::scrollOnRequest(int bar, WORD request) {
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(window_, bar, &info);
-    const int page = static_cast<int>(info.nPage);
-    switch (request) {
-    case SB_LINEUP:
-        scrollBy(bar, -ScrollLinePixels);
-        break;
-    case SB_LINEDOWN:
-        scrollBy(bar, ScrollLinePixels);
-        break;
-    case SB_PAGEUP:
-        scrollBy(bar, -page);
-        break;
-    case SB_PAGEDOWN:
-        scrollBy(bar, page);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        scrollTo(bar, info.nTrackPos);
-        break;
-    case SB_TOP:
-        scrollTo(bar, info.nMin);
-        break;
-    case SB_BOTTOM:
-        scrollTo(bar, info.nMax);
-        break;
-    default:
-        break;
-    }
+    scrollTo(bar, requestedPosition(request, info));
 }
 
 void Form1Window::revealButton(HWND button) {
