@@ -183,7 +183,10 @@ void Form1::wheelEvent(QWheelEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    // The focus coming back with the window is no move of the user's: the
+    // view stays where the user left it.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
         const auto focused = std::ranges::find(commands_, watched);
         if (focused != commands_.end()) {
             const QRect place = toQRect(ModelTable[focused - commands_.begin()].buttonRect());

@@ -350,7 +350,8 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case ButtonFocused:
-        revealButton(reinterpret_cast<HWND>(lParam));
+        if (!restoringFocus_)
+            revealButton(reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel; erasing first would flicker
@@ -382,8 +383,13 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SETFOCUS:
-        if (focusToRestore_)
+        // The focus coming back with the window is no move of the user's:
+        // the view stays where the user left it.
+        if (focusToRestore_) {
+            restoringFocus_ = true;
             SetFocus(focusToRestore_);
+            restoringFocus_ = false;
+        }
         return 0;
     case WM_GETOBJECT:
         if (accessibility_)

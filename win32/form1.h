@@ -79,6 +79,7 @@ private:
     WindowHandle window_;
     std::array<HWND, design::ModelCount> commands_{}; // children of the window, which owns them
     HWND focusToRestore_ = nullptr;
+    bool restoringFocus_ = false;
     POINT scrolled_{}; // the layout's point at the client area's top left
     std::unique_ptr<Accessibility> accessibility_; // from the buttons' creation to WM_DESTROY
 };

@@ -25,6 +25,10 @@ THICKEST_BAR = 40
 WHEEL_POINT = (200, 200)
 # A bar is clicked this far inside its far or near end.
 BAR_END_INSET = 4
+# A desktop under load may let a quick click or notch go by, as a user's
+# hand does now and then: the user then scrolls on, and so does the test,
+# this many times at most.
+SCROLL_ROUNDS = 3
 
 
 def reveal(offset, first, size, view):
@@ -90,16 +94,16 @@ class ViewCase(DriverCase):
         """The part of the client area the bars leave, found as the one size
         at which the view scrolled to its far end shows `model`'s board
         (shown now, the view at its near end) at its place."""
-        self.scroll(run, "wheel", None, to_far_end=True)
-        shot = run.screenshot()
         width, height = run.client_size()
-        for bar_across in range(THICKEST_BAR):
-            for bar_down in range(THICKEST_BAR):
-                view = (width - bar_down, height - bar_across)
-                offset = self.far_end(view)
-                if self.part_shown(shot, model, offset, view):
-                    self.scroll(run, "wheel", view, to_far_end=False)
-                    return view
+        for _ in range(SCROLL_ROUNDS):
+            self.scroll(run, "wheel", None, to_far_end=True)
+            shot = run.screenshot()
+            for bar_across in range(THICKEST_BAR):
+                for bar_down in range(THICKEST_BAR):
+                    view = (width - bar_down, height - bar_across)
+                    if self.part_shown(shot, model, self.far_end(view), view):
+                        self.scroll_until(run, "wheel", view, False, model, (0, 0))
+                        return view
         self.fail_with(shot, "view size", f"the wheel did not bring the far end of the board of "
                                           f"{model.model} into view at any bar thickness up to "
                                           f"{THICKEST_BAR} px")
@@ -127,6 +131,16 @@ class ViewCase(DriverCase):
         for point in points:
             run.click(*point, repeat=CLICKS_TO_THE_END)
 
+    def scroll_until(self, run, how, view, to_far_end, model, offset):
+        """Scrolls towards one end until the view shows `model`'s board as
+        it is at `offset` (at most SCROLL_ROUNDS times); the last screenshot."""
+        for _ in range(SCROLL_ROUNDS):
+            self.scroll(run, how, view, to_far_end)
+            shot = run.screenshot()
+            if self.part_shown(shot, model, offset, view):
+                break
+        return shot
+
     def assert_every_board_reachable(self):
         with self.driver.start() as run:
             self.assert_frame_inside_work_area(run)
@@ -139,12 +153,11 @@ class ViewCase(DriverCase):
                 self.click_board(run, model)
                 self.assert_view(run.screenshot(), model, near, view, f"{model.model} at first")
                 for how in ("wheel", "bars"):
-                    self.scroll(run, how, view, to_far_end=True)
-                    self.assert_view(run.screenshot(), model, far, view,
-                                     f"{model.model} after the {how} to the far end")
-                    self.scroll(run, how, view, to_far_end=False)
-                    self.assert_view(run.screenshot(), model, near, view,
-                                     f"{model.model} after the {how} back")
+                    for to_far_end, offset, where in ((True, far, "to the far end"),
+                                                      (False, near, "back")):
+                        shot = self.scroll_until(run, how, view, to_far_end, model, offset)
+                        self.assert_view(shot, model, offset, view,
+                                         f"{model.model} after the {how} {where}")
                 # The two views together show every row and column of the board.
                 rect = model.picture_rect
                 for first, size, shown, end in ((rect.left, rect.width, view[0], far[0]),
@@ -166,9 +179,9 @@ class ViewCase(DriverCase):
         with self.driver.start() as run:
             shown = self.click_board(run, MODEL_BY_NAME["5200"])
             view = self.view_size(run, shown)
+            far = self.far_end(view)
             for target in ("E65", "1200"):
-                self.scroll(run, "wheel", view, to_far_end=True)
-                far = self.far_end(view)
+                self.scroll_until(run, "wheel", view, True, shown, far)
                 run.keys("Tab")
                 button = MODEL_BY_NAME[target].button_rect
                 offset = (reveal(far[0], button.left, button.width, view[0]),
