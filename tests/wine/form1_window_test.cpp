@@ -835,6 +835,18 @@ TEST(Form1Window, WheelAndFocusScrollTheView) {
     const POINT farEnd{1016 - client.right, 710 - client.bottom};
     EXPECT_EQ(placeOf(e65).x, 24 - farEnd.x) << "Shift+wheel does not scroll to the right end";
     EXPECT_EQ(placeOf(e65).y, 488 - farEnd.y) << "the wheel does not scroll to the bottom";
+    // A screen reader finds the board where the scrolled view shows it.
+    if (ComPtr<IAccessible> client = clientObject(shown.form.handle())) {
+        POINT board{312 - farEnd.x, 104 - farEnd.y};
+        ClientToScreen(shown.form.handle(), &board);
+        long left = 0, top = 0, width = 0, height = 0;
+        client->accLocation(&left, &top, &width, &height, child(pictureChildId(7)));
+        EXPECT_TRUE(left == board.x && top == board.y && width == 521 && height == 605)
+            << "Image8's place on screen in the scrolled view: at " << left << "," << top
+            << ", expected " << board.x << "," << board.y;
+    } else {
+        ADD_FAILURE() << "the client area has no accessible object";
+    }
     SetFocus(e65);
     pumpMessages();
     EXPECT_EQ(placeOf(e65).x, 0) << "the focused button is not scrolled just into view";
