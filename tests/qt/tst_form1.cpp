@@ -307,6 +307,17 @@ private slots:
             shows(grab, shown, form_->image(7)->image().copy(shown.translated(-board.topLeft()))));
     }
 
+    void growingBackShowsTheLayoutAsBefore() {
+        form_->resize(800, 600);
+        form_->horizontalScrollBar()->setValue(form_->horizontalScrollBar()->maximum());
+        form_->verticalScrollBar()->setValue(form_->verticalScrollBar()->maximum());
+        form_->resize(1016, 710);
+        QVERIFY(!form_->horizontalScrollBar()->isVisible());
+        QVERIFY(!form_->verticalScrollBar()->isVisible());
+        QCOMPARE(form_->command(7)->geometry(), toQRect(ModelTable[7].buttonRect()));
+        QCOMPARE(form_->grab().toImage(), sameSizeGrab().toImage());
+    }
+
     void focusScrollsTheButtonJustIntoView_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
