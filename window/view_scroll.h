@@ -42,7 +42,6 @@ inline constexpr int LayoutHeight = Form1.clientHeight.pixels();
 struct ScrollBarsShown {
     bool horizontal = false;
     bool vertical = false;
-    friend constexpr bool operator==(ScrollBarsShown, ScrollBarsShown) = default;
 };
 
 // The bars a window of this size needs, where each bar takes `thickness`
