@@ -54,9 +54,9 @@ set(VARO_RELEASE_DATE        "2026-12-18")
 
 set(VARO_ICON_ICO            "${VARO_SOURCE_DIR}/dist/win/${VARO_APP_ID}.ico")
 set(VARO_ICON_DIR            "${VARO_SOURCE_DIR}/dist/linux/icons/hicolor")
-set(VARO_ICON_SIZES          16 32 48 64 128 256)
+set(VARO_ICON_SIZES          16 24 32 48 64 128 256)
 # The sizes the window shows as its own icon (title bar, task switcher).
-set(VARO_WINDOW_ICON_SIZES   16 32 48)
+set(VARO_WINDOW_ICON_SIZES   ${VARO_ICON_SIZES})
 
 # Every text goes into C++, resource-script, JSON and XML string literals;
 # refuse what would need more than plain printable characters.

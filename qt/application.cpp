@@ -4,6 +4,7 @@
 #include "identity.h"
 #include "picture_decoder.h"
 #include "program_identity.h"
+#include "work_area.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace varo {
@@ -68,9 +70,33 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
     heldBackMessages.push_back(text.toStdString());
 }
 
+// Where libdbus finds the session bus: the variable, else the socket "bus"
+// in the user's runtime folder (a systemd user session's).
+bool sessionBusGiven() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    struct stat socketStatus {};
+    return runtimeDir && *runtimeDir &&
+           stat((std::string(runtimeDir) + "/bus").c_str(), &socketStatus) == 0 &&
+           S_ISSOCK(socketStatus.st_mode);
+}
+
+// With no session bus given, libdbus would start one for the toolkit's
+// accessibility bridge (dbus-launch --autolaunch): a dbus-daemon left running
+// after the window closes and a file under ~/.dbus. An address of no known
+// transport makes every connection fail at once instead; no screen reader
+// runs without a session bus anyway.
+void startNoSessionBus() {
+    if (!sessionBusGiven())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 } // namespace
 
 int runApplication() {
+    startNoSessionBus();
     // Only the program's name reaches the toolkit, never the command line.
     int toolkitArgc = 1;
     char* toolkitArgv[] = {ProgramName.data(), nullptr};
@@ -86,7 +112,7 @@ int runApplication() {
     try {
         Form1 form1;
         form1.load();
-        form1.show();
+        showInsideWorkArea(form1);
         return QApplication::exec();
     } catch (const PictureError& error) {
         std::fprintf(stderr, "%s: %s\n", ProgramName.data(), error.what());

@@ -8,12 +8,19 @@
 #include "picture_element.h"
 #include "picture_source.h"
 #include "qt_design.h"
+#include "view_scroll.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace varo {
 
@@ -96,7 +103,25 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
                 [this, index] { select(index); });
     announcement_ = new BoardAnnouncement(this);
 
+    // Created last: drawn over the elements, and met by screen readers
+    // after them.
+    horizontalBar_ = addScrollBar(Qt::Horizontal, HorizontalScrollBarName);
+    verticalBar_ = addScrollBar(Qt::Vertical, VerticalScrollBarName);
+    for (QPushButton* button : commands_)
+        button->installEventFilter(this);
+
     commands_[0]->setFocus();
+}
+
+QScrollBar* Form1::addScrollBar(Qt::Orientation orientation, std::string_view accessibleName) {
+    auto* bar = new QScrollBar(orientation, this);
+    bar->setAccessibleName(toQString(accessibleName));
+    bar->setSingleStep(ScrollLinePixels);
+    // Clicking a bar leaves the focus on its model button.
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, &Form1::placeElements);
+    return bar;
 }
 
 void Form1::load() {
@@ -112,6 +137,67 @@ void Form1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateScrollBars();
+}
+
+void Form1::updateScrollBars() {
+    const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const ScrollBarsShown shown = scrollBarsFor(width(), height(), thickness);
+    const int viewWidth = width() - (shown.vertical ? thickness : 0);
+    const int viewHeight = height() - (shown.horizontal ? thickness : 0);
+    horizontalBar_->setGeometry(0, viewHeight, viewWidth, thickness);
+    verticalBar_->setGeometry(viewWidth, 0, thickness, viewHeight);
+    for (auto [bar, axis] : {std::pair{horizontalBar_, ScrollAxis{LayoutWidth, viewWidth}},
+                             std::pair{verticalBar_, ScrollAxis{LayoutHeight, viewHeight}}}) {
+        // The range clamps the offset, which places the elements again.
+        bar->setRange(0, axis.maximumOffset());
+        bar->setPageStep(axis.view);
+    }
+    horizontalBar_->setVisible(shown.horizontal);
+    verticalBar_->setVisible(shown.vertical);
+}
+
+void Form1::placeElements() {
+    const QPoint offset(-horizontalBar_->value(), -verticalBar_->value());
+    for (int index = 0; index < ModelCount; ++index)
+        commands_[index]->move(toQRect(ModelTable[index].buttonRect()).topLeft() + offset);
+    for (int index = 0; index < PictureCount; ++index)
+        images_[index]->move(toQRect(PictureElements[index].rect).topLeft() + offset);
+    label1_->move(toQRect(Label1.rect).topLeft() + offset);
+}
+
+void Form1::wheelEvent(QWheelEvent* event) {
+    // Shift turns the wheel across, as in every scrolled view of the desktop.
+    const QPoint angle = event->angleDelta();
+    const bool across = angle.x() != 0 || event->modifiers().testFlag(Qt::ShiftModifier);
+    QScrollBar* bar = across ? horizontalBar_ : verticalBar_;
+    const int delta = angle.x() != 0 ? angle.x() : angle.y();
+    const int pixels = delta * QApplication::wheelScrollLines() * bar->singleStep() /
+                       QWheelEvent::DefaultDeltasPerStep;
+    bar->setValue(bar->value() - pixels);
+    event->accept();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    // The focus coming back with the window is no move of the user's: the
+    // view stays where the user left it.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        const auto focused = std::ranges::find(commands_, watched);
+        if (focused != commands_.end()) {
+            const QRect place = toQRect(ModelTable[focused - commands_.begin()].buttonRect());
+            for (auto [bar, layout, first, size] :
+                 {std::tuple{horizontalBar_, LayoutWidth, place.left(), place.width()},
+                  std::tuple{verticalBar_, LayoutHeight, place.top(), place.height()}})
+                bar->setValue(
+                    ScrollAxis{layout, bar->pageStep()}.reveal(bar->value(), first, size));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::select(int modelIndex) {

@@ -11,6 +11,7 @@
 #include <span>
 
 class QPushButton;
+class QScrollBar;
 
 namespace varo {
 
@@ -34,19 +35,35 @@ public:
     PictureElement* image(int pictureIndex) const { return images_.at(pictureIndex); }
     AddressLabel* label1() const { return label1_; }
     BoardAnnouncement* announcement() const { return announcement_; }
+    // Shown only while the window is smaller than the layout, on the cut side.
+    QScrollBar* horizontalScrollBar() const { return horizontalBar_; }
+    QScrollBar* verticalScrollBar() const { return verticalBar_; }
 
 protected:
     // Return and keypad Enter press the focused model button, as on any
     // desktop; no button is a dialog default, so none is drawn as one.
     void keyPressEvent(QKeyEvent* event) override;
+    // A window smaller than the layout scrolls the view onto it; the
+    // elements keep their places on the layout.
+    void resizeEvent(QResizeEvent* event) override;
+    // Across with Shift, as in any scrolled view.
+    void wheelEvent(QWheelEvent* event) override;
+    // A model button that takes the focus out of view is scrolled into it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void select(int modelIndex);
+    QScrollBar* addScrollBar(Qt::Orientation orientation, std::string_view accessibleName);
+    void updateScrollBars();
+    // Every element at its layout place, seen through the view's offset.
+    void placeElements();
 
     std::array<QPushButton*, design::ModelCount> commands_{};
     std::array<PictureElement*, design::PictureCount> images_{};
     AddressLabel* label1_ = nullptr;
     BoardAnnouncement* announcement_ = nullptr;
+    QScrollBar* horizontalBar_ = nullptr;
+    QScrollBar* verticalBar_ = nullptr;
 };
 
 } // namespace varo

@@ -25,6 +25,21 @@ PixelRect elementRect(int element) {
     return element == LabelElement ? Label1.rect.pixels() : PictureElements[element].rect.pixels();
 }
 
+// Where a windowless element is in the client area of a window that may be
+// scrolled: moved with the buttons, which are child windows.
+PixelRect elementInClient(const Accessibility& owner, int element) {
+    PixelRect rect = elementRect(element);
+    RECT button;
+    if (element != AnnouncementElement && GetWindowRect(owner.button(0), &button)) {
+        POINT place{button.left, button.top};
+        ScreenToClient(owner.window(), &place);
+        const PixelRect layoutPlace = ModelTable[0].buttonRect().pixels();
+        rect.left += place.x - layoutPlace.left;
+        rect.top += place.y - layoutPlace.top;
+    }
+    return rect;
+}
+
 long elementRole(int element) {
     switch (element) {
     case LabelElement:
@@ -220,7 +235,7 @@ public:
             [&](int element) {
                 if (!left || !top || !width || !height)
                     return E_POINTER;
-                const PixelRect rect = elementRect(element);
+                const PixelRect rect = elementInClient(*owner_, element);
                 POINT origin{rect.left, rect.top};
                 ClientToScreen(owner_->window(), &origin);
                 *left = origin.x;
@@ -274,7 +289,7 @@ public:
             return S_FALSE;
         // Topmost first; the buttons, child windows above all, came first.
         for (const int element : StackingOrder | std::views::reverse) {
-            const RECT place = toRect(elementRect(element));
+            const RECT place = toRect(elementInClient(*owner_, element));
             const bool shown = element == LabelElement || owner_->pictureVisible(element);
             if (shown && PtInRect(&place, client))
                 return putChild(pictureChildId(element), hit);

@@ -6,6 +6,7 @@
 #include "picture_source.h"
 #include "resource_ids.h"
 #include "text_conversion.h"
+#include "view_scroll.h"
 #include "web_address.h"
 #include "win32_design.h"
 
@@ -28,6 +29,9 @@ static_assert(static_cast<int>(SystemColour::HighlightedText) == COLOR_HIGHLIGHT
 // sends for Enter and Esc when no button is the default: Esc clicks nothing,
 // and Enter clicks the focused model button (see DM_GETDEFID).
 enum { FirstCommandId = 101 };
+
+// Sent by a model button to the window when it takes the focus.
+enum { ButtonFocused = WM_APP };
 
 [[noreturn]] void throwLastError(const char* what) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -58,7 +62,43 @@ LRESULT CALLBACK plainPushButton(HWND button, UINT message, WPARAM wParam, LPARA
         wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(button, &plainPushButton, id);
-    return DefSubclassProc(button, message, wParam, lParam);
+    const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+    // The window scrolls a button that takes the focus out of view into it.
+    if (message == WM_SETFOCUS)
+        SendMessageW(GetParent(button), ButtonFocused, 0, reinterpret_cast<LPARAM>(button));
+    return result;
+}
+
+// Where a click or a drag on a scroll bar asks the view to go.
+int requestedPosition(WORD request, const SCROLLINFO& bar) {
+    const int page = static_cast<int>(bar.nPage);
+    switch (request) {
+    case SB_LINEUP:
+        return bar.nPos - design::ScrollLinePixels;
+    case SB_LINEDOWN:
+        return bar.nPos + design::ScrollLinePixels;
+    case SB_PAGEUP:
+        return bar.nPos - page;
+    case SB_PAGEDOWN:
+        return bar.nPos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return bar.nTrackPos;
+    case SB_TOP:
+        return bar.nMin;
+    case SB_BOTTOM:
+        return bar.nMax;
+    default:
+        return bar.nPos;
+    }
+}
+
+// The layout's extent and the client area's, across (SB_HORZ) or down (SB_VERT).
+design::ScrollAxis scrollAxis(HWND window, int bar) {
+    RECT client;
+    GetClientRect(window, &client);
+    return bar == SB_HORZ ? design::ScrollAxis{design::LayoutWidth, client.right}
+                          : design::ScrollAxis{design::LayoutHeight, client.bottom};
 }
 
 Rgb systemColour(SystemColour colour) {
@@ -98,6 +138,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                          instance, this))
         throwLastError("cannot create the window");
+    fitIntoWorkArea();
 
     // The pictures are decoded once the window exists, still hidden: any
     // failure from here on destroys it with the rest.
@@ -108,6 +149,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     buttonFont_ = createFont(ModelButtons.font);
     labelFont_ = createFont(Label1.font);
     createButtons(instance);
+    updateScrollBars();
     focusToRestore_ = commands_[0];
     accessibility_ =
         std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(WebAddress)),
@@ -138,6 +180,25 @@ void Form1Window::createButtons(HINSTANCE instance) {
     }
 }
 
+void Form1Window::fitIntoWorkArea() {
+    RECT frame;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetWindowRect(window_, &frame) ||
+        !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor))
+        return; // left where Windows placed it
+    const RECT& work = monitor.rcWork;
+    const int width = std::min(frame.right - frame.left, work.right - work.left);
+    const int height = std::min(frame.bottom - frame.top, work.bottom - work.top);
+    if (width == frame.right - frame.left && height == frame.bottom - frame.top)
+        return; // it fits: Windows's own place and size
+    const int left = std::clamp(static_cast<int>(frame.left), static_cast<int>(work.left),
+                                static_cast<int>(work.right) - width);
+    const int top = std::clamp(static_cast<int>(frame.top), static_cast<int>(work.top),
+                               static_cast<int>(work.bottom) - height);
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Form1Window::load() {
     applyLoad([this](int index, bool visible) { setPictureVisible(index, visible); });
 }
@@ -158,10 +219,75 @@ void Form1Window::setPictureVisible(int index, bool visible) {
     if (picture.visible == visible)
         return;
     picture.visible = visible;
-    const RECT area = toRect(PictureElements[index].rect.pixels());
+    const RECT area = inView(PictureElements[index].rect.pixels());
     InvalidateRect(window_, &area, FALSE);
     if (accessibility_)
         accessibility_->pictureVisibilityChanged(index, visible);
+}
+
+RECT Form1Window::inView(const PixelRect& place) const {
+    RECT area = toRect(place);
+    OffsetRect(&area, -scrolled_.x, -scrolled_.y);
+    return area;
+}
+
+void Form1Window::updateScrollBars() {
+    // A page as large as the layout hides the bar; showing or hiding one
+    // resizes the client area, and this runs again for the new size.
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        const design::ScrollAxis axis = scrollAxis(window_, bar);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMax = axis.layout - 1;
+        info.nPage = static_cast<UINT>(axis.view);
+        SetScrollInfo(window_, bar, &info, TRUE);
+    }
+    scrollTo(SB_HORZ, scrolled_.x);
+    scrollTo(SB_VERT, scrolled_.y);
+}
+
+void Form1Window::scrollTo(int bar, int position) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    info.nPos = scrollAxis(window_, bar).clamp(position);
+    SetScrollInfo(window_, bar, &info, TRUE);
+    LONG& offset = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+    if (offset == info.nPos)
+        return;
+    offset = info.nPos;
+    placeButtons();
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Form1Window::scrollBy(int bar, int pixels) {
+    scrollTo(bar, (bar == SB_HORZ ? scrolled_.x : scrolled_.y) + pixels);
+}
+
+void Form1Window::scrollOnRequest(int bar, WORD request) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window_, bar, &info);
+    scrollTo(bar, requestedPosition(request, info));
+}
+
+void Form1Window::revealButton(HWND button) {
+    const auto focused = std::ranges::find(commands_, button);
+    if (focused == commands_.end())
+        return;
+    const PixelRect place = ModelTable[focused - commands_.begin()].buttonRect().pixels();
+    scrollTo(SB_HORZ, scrollAxis(window_, SB_HORZ).reveal(scrolled_.x, place.left, place.width));
+    scrollTo(SB_VERT, scrollAxis(window_, SB_VERT).reveal(scrolled_.y, place.top, place.height));
+}
+
+void Form1Window::placeButtons() {
+    for (int index = 0; index < ModelCount; ++index) {
+        const RECT place = inView(ModelTable[index].buttonRect().pixels());
+        SetWindowPos(commands_[index], nullptr, place.left, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 LRESULT CALLBACK Form1Window::windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -198,6 +324,35 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         return MAKELRESULT(FirstCommandId + (focused - commands_.begin()), DC_HASDEFID);
     }
+    case WM_SIZE:
+        if (commands_.back())
+            updateScrollBars();
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (lParam)
+            break; // not the window's own bars
+        scrollOnRequest(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
+        // Shift turns the wheel across, as in every scrolled view of the desktop.
+        const bool across = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT);
+        const int bar = across ? SB_HORZ : SB_VERT;
+        UINT lines = 1;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        const int notch = lines == WHEEL_PAGESCROLL ? scrollAxis(window_, bar).view
+                                                    : static_cast<int>(lines) * ScrollLinePixels;
+        // The wheel turned away from the user (a positive delta) scrolls up,
+        // tilted right (a positive horizontal delta) scrolls right.
+        const int sense = message == WM_MOUSEHWHEEL ? 1 : -1;
+        scrollBy(bar, sense * GET_WHEEL_DELTA_WPARAM(wParam) * notch / WHEEL_DELTA);
+        return 0;
+    }
+    case ButtonFocused:
+        if (!restoringFocus_)
+            revealButton(reinterpret_cast<HWND>(lParam));
+        return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel; erasing first would flicker
     case WM_PAINT:
@@ -214,7 +369,7 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(background_.get());
     case WM_SYSCOLORCHANGE: {
         // The label's colours are the desktop's; repaint it in the new ones.
-        const RECT label = toRect(Label1.rect.pixels());
+        const RECT label = inView(Label1.rect.pixels());
         InvalidateRect(window_, &label, FALSE);
         for (HWND button : commands_)
             SendMessageW(button, WM_SYSCOLORCHANGE, wParam, lParam);
@@ -228,8 +383,13 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SETFOCUS:
-        if (focusToRestore_)
+        // The focus coming back with the window is no move of the user's:
+        // the view stays where the user left it.
+        if (focusToRestore_) {
+            restoringFocus_ = true;
             SetFocus(focusToRestore_);
+            restoringFocus_ = false;
+        }
         return 0;
     case WM_GETOBJECT:
         if (accessibility_)
@@ -264,8 +424,14 @@ void Form1Window::paint() {
 // what lies beneath it once drawn, then the background around them. Nothing
 // is drawn and then drawn over, so a click never shows the background between
 // the old picture and the new one, and no off-screen copy is needed.
-void Form1Window::paintElements(HDC dc, const RECT& area) const {
+void Form1Window::paintElements(HDC dc, const RECT& clientArea) const {
     const int saved = SaveDC(dc);
+    // Drawn in the layout's coordinates, seen through the scrolled view.
+    POINT origin;
+    GetViewportOrgEx(dc, &origin);
+    SetViewportOrgEx(dc, origin.x - scrolled_.x, origin.y - scrolled_.y, nullptr);
+    RECT area = clientArea;
+    OffsetRect(&area, scrolled_.x, scrolled_.y);
     HDC source = CreateCompatibleDC(dc);
     for (auto element = StackingOrder.rbegin(); element != StackingOrder.rend(); ++element)
         paintElement(dc, source, *element, area);

@@ -21,7 +21,8 @@ namespace varo::win32 {
 
 class Form1Window {
 public:
-    // Sizable, like a default form; the layout stays put whatever the size.
+    // Sizable, like a default form; the layout stays put whatever the size,
+    // and a window smaller than it gains scroll bars on the cut side.
     static constexpr DWORD Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     static constexpr DWORD ExStyle = 0;
 
@@ -51,9 +52,21 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void createButtons(HINSTANCE instance);
+    // Where the work area cannot hold the window, the largest size that
+    // fits, its title bar on the screen.
+    void fitIntoWorkArea();
     void setPictureVisible(int index, bool visible);
+    // A place on the layout, in the client area as it is scrolled now.
+    RECT inView(const PixelRect& place) const;
+    void updateScrollBars();
+    // Moves the view to the bars' positions as Windows clamped them.
+    void scrollTo(int bar, int position);
+    void scrollBy(int bar, int pixels);
+    void scrollOnRequest(int bar, WORD request);
+    void revealButton(HWND button);
+    void placeButtons();
     void paint();
-    void paintElements(HDC dc, const RECT& area) const;
+    void paintElements(HDC dc, const RECT& clientArea) const;
     void paintElement(HDC dc, HDC source, int element, const RECT& area) const;
 
     // Declared in the order of their use: the window goes before the fonts
@@ -66,6 +79,8 @@ private:
     WindowHandle window_;
     std::array<HWND, design::ModelCount> commands_{}; // children of the window, which owns them
     HWND focusToRestore_ = nullptr;
+    bool restoringFocus_ = false;
+    POINT scrolled_{}; // the layout's point at the client area's top left
     std::unique_ptr<Accessibility> accessibility_; // from the buttons' creation to WM_DESTROY
 };
 

@@ -42,6 +42,10 @@ class LinuxDriver:
                 os.path.join(self.picture_folder, file_name))
         return self._pictures[file_name]
 
+    def drawn_picture(self, file_name, element):
+        """The picture as the program draws it: libjpeg-turbo's decoding."""
+        return self.picture(file_name)
+
     def picture_fault(self, shot, rect, file_name, element):
         """None if `rect` of the screenshot shows the file pixel for pixel."""
         return xharness.compare_region(shot, rect, self.picture(file_name))
@@ -70,8 +74,8 @@ class LinuxRun:
         self.window = window
         self._focused = False
 
-    def click(self, x, y):
-        xharness.click(self.window, x, y)
+    def click(self, x, y, repeat=1):
+        xharness.click(self.window, x, y, repeat=repeat)
 
     def move_pointer(self, x, y):
         xharness.move_pointer(self.window, x, y)
@@ -83,6 +87,23 @@ class LinuxRun:
             xharness.focus(self.window)
             self._focused = True
         xharness.press_keys(self.window, *names, delay_ms=delay_ms)
+
+    def wheel(self, x, y, direction, notches=1, shift=False):
+        xharness.wheel(self.window, x, y, direction, notches, shift)
+
+    def frame_rect(self):
+        """The window with the frame a window manager put around it."""
+        return xharness.frame_geometry(self.window)
+
+    def work_area(self):
+        return xharness.work_area(self.window.display)
+
+    def scroll_bars(self, view):
+        """The bars are the program's own widgets, in the client area
+        beside and below the view."""
+        width, height = self.client_size()
+        return (xharness.Rect(view[0], 0, width - view[0], view[1]),
+                xharness.Rect(0, view[1], view[0], height - view[1]))
 
     def screenshot(self):
         """The client area once the program has handled all input sent so

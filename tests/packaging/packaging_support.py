@@ -23,8 +23,8 @@ APP_ID = "org.example.VaroVudaRuVureduz"
 EXECUTABLE = "varo-vuda-ru-vureduz"
 TITLE = "VARO VUDA RU VUREDUZ"
 WINDOW_CAPTION = " Zare,Diver Aruz ad avorovo_zer"
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
-WINDOW_ICON_SIZES = (16, 32, 48)
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+WINDOW_ICON_SIZES = ICON_SIZES
 # (width, height, colours, bits per pixel), in the order of the .ico.
 ICO_IMAGES = [(32, 32, 2, 1), (32, 32, 16, 4), (16, 16, 16, 4)]
 

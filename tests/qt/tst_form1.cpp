@@ -11,7 +11,9 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <random>
 
@@ -66,6 +68,24 @@ QRegion decorationsAndButtons(const Form1& form) {
     region += form.image(ModelCount)->geometry();
     region += form.image(ModelCount + 1)->geometry();
     return region;
+}
+
+// The part of the window that shows the layout: all of it but the scroll bars.
+QRect view(const Form1& form) {
+    QRect area = form.rect();
+    if (form.verticalScrollBar()->isVisible())
+        area.setRight(form.verticalScrollBar()->geometry().left() - 1);
+    if (form.horizontalScrollBar()->isVisible())
+        area.setBottom(form.horizontalScrollBar()->geometry().top() - 1);
+    return area;
+}
+
+// A second window at the layout's size, drawn as the window has always been.
+QPixmap sameSizeGrab() {
+    Form1 reference;
+    reference.load();
+    reference.resize(1016, 710);
+    return reference.grab();
 }
 
 } // namespace
@@ -214,14 +234,133 @@ private slots:
 
     void smallerWindowCutsOffWithoutMovingAnything() {
         form_->resize(400, 300);
-        QTest::mouseClick(form_->command(7), Qt::LeftButton);
+        form_->command(7)->click(); // the focus stays where it was, in view
         QCOMPARE(form_->image(7)->geometry(), toQRect(ModelTable[7].pictureRect));
         QCOMPARE(form_->command(7)->geometry(), toQRect(ModelTable[7].buttonRect()));
         const QImage grab = form_->grab().toImage();
         QCOMPARE(grab.size(), QSize(400, 300));
-        const QRect visiblePart = toQRect(ModelTable[7].pictureRect) & grab.rect();
+        const QRect visiblePart = toQRect(ModelTable[7].pictureRect) & view(*form_);
         QVERIFY(shows(grab, visiblePart,
                       form_->image(7)->image().copy(visiblePart.translated(-312, -104))));
+    }
+
+    void scrollBarsOnlyOnTheCutSide_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("the layout's size") << QSize(1016, 710) << false << false;
+        QTest::newRow("larger") << QSize(1280, 1024) << false << false;
+        QTest::newRow("too low") << QSize(1100, 600) << false << true;
+        QTest::newRow("too narrow") << QSize(900, 800) << true << false;
+        QTest::newRow("too low, and the bar cuts the width") << QSize(1016, 600) << true << true;
+        QTest::newRow("too small both ways") << QSize(800, 600) << true << true;
+    }
+
+    void scrollBarsOnlyOnTheCutSide() {
+        QFETCH(QSize, size);
+        QFETCH(bool, across);
+        QFETCH(bool, down);
+        form_->resize(size);
+        QCOMPARE(form_->horizontalScrollBar()->isVisible(), across);
+        QCOMPARE(form_->verticalScrollBar()->isVisible(), down);
+        // Every pixel of the layout within reach, and no further.
+        const QRect view = ::view(*form_);
+        QCOMPARE(form_->horizontalScrollBar()->maximum(), std::max(0, 1016 - view.width()));
+        QCOMPARE(form_->verticalScrollBar()->maximum(), std::max(0, 710 - view.height()));
+        if (!across && !down)
+            QCOMPARE(form_->grab().toImage().copy(0, 0, 1016, 710), sameSizeGrab().toImage());
+    }
+
+    void wheelScrollsDownAndShiftWheelAcross_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<QPoint>("direction");
+        QTest::newRow("wheel") << Qt::KeyboardModifiers() << QPoint(0, -120) << QPoint(0, 1);
+        QTest::newRow("Shift+wheel")
+            << Qt::KeyboardModifiers(Qt::ShiftModifier) << QPoint(0, -120) << QPoint(1, 0);
+        QTest::newRow("tilted wheel") << Qt::KeyboardModifiers() << QPoint(-120, 0) << QPoint(1, 0);
+    }
+
+    void wheelScrollsDownAndShiftWheelAcross() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QPoint, angle);
+        QFETCH(QPoint, direction);
+        form_->resize(800, 600);
+        form_->command(7)->click();
+        for (int notch = 0; notch < 10; ++notch) {
+            QWheelEvent wheel(QPointF(200, 200), form_->mapToGlobal(QPointF(200, 200)), {}, angle,
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(form_.get(), &wheel);
+        }
+        const QRect view = ::view(*form_);
+        const QPoint far(direction.x() * (1016 - view.width()),
+                         direction.y() * (710 - view.height()));
+        QCOMPARE(QPoint(form_->horizontalScrollBar()->value(), form_->verticalScrollBar()->value()),
+                 far);
+        // The elements moved together, the board drawn at its layout place.
+        QCOMPARE(form_->command(7)->pos(), toQRect(ModelTable[7].buttonRect()).topLeft() - far);
+        QCOMPARE(form_->label1()->pos(), toQRect(Label1.rect).topLeft() - far);
+        const QRect board = toQRect(ModelTable[7].pictureRect).translated(-far);
+        const QImage grab = form_->grab().toImage();
+        const QRect shown = board & view;
+        QVERIFY(
+            shows(grab, shown, form_->image(7)->image().copy(shown.translated(-board.topLeft()))));
+    }
+
+    void growingBackShowsTheLayoutAsBefore() {
+        form_->resize(800, 600);
+        form_->horizontalScrollBar()->setValue(form_->horizontalScrollBar()->maximum());
+        form_->verticalScrollBar()->setValue(form_->verticalScrollBar()->maximum());
+        form_->resize(1016, 710);
+        QVERIFY(!form_->horizontalScrollBar()->isVisible());
+        QVERIFY(!form_->verticalScrollBar()->isVisible());
+        QCOMPARE(form_->command(7)->geometry(), toQRect(ModelTable[7].buttonRect()));
+        QCOMPARE(form_->grab().toImage(), sameSizeGrab().toImage());
+    }
+
+    void focusScrollsTheButtonJustIntoView_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("expectedLeft");
+        QTest::addColumn<bool>("staysAtTheBottom");
+        QTest::newRow("Tab to E65: only across") << 6 << 7 << 24 << true;
+        QTest::newRow("Tab round to 1200: across and up") << 7 << 0 << 24 << false;
+    }
+
+    void focusScrollsTheButtonJustIntoView() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, expectedLeft);
+        QFETCH(bool, staysAtTheBottom);
+        form_->resize(800, 560);
+        form_->command(from)->setFocus();
+        QScrollBar* across = form_->horizontalScrollBar();
+        QScrollBar* down = form_->verticalScrollBar();
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        const QRect view = ::view(*form_);
+        QCOMPARE(QPoint(across->value(), down->value()),
+                 QPoint(1016 - view.width(), 710 - view.height()));
+        QTest::keyClick(form_->command(from), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form_->command(to));
+        const int top = toQRect(ModelTable[to].buttonRect()).top();
+        QCOMPARE(QPoint(across->value(), down->value()),
+                 QPoint(expectedLeft, staysAtTheBottom ? down->maximum() : top));
+        QVERIFY(view.contains(form_->command(to)->geometry()));
+    }
+
+    void screenReadersMeetTheScrollBarsAfterTheLabel() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+        QList<QObject*> children;
+        for (int index = 0; index < window->childCount(); ++index)
+            children << window->child(index)->object();
+        const qsizetype label = children.indexOf(form_->label1());
+        for (QScrollBar* bar : {form_->horizontalScrollBar(), form_->verticalScrollBar()}) {
+            QVERIFY2(children.indexOf(bar) > label, "a scroll bar before the label, or none");
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar);
+            QCOMPARE(accessible->role(), QAccessible::ScrollBar);
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), "a scroll bar without a name");
+        }
     }
 
     void windowDrawsEachShownPictureExactly_data() { addModelRows("index"); }

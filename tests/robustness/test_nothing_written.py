@@ -4,7 +4,8 @@ file read, no socket but the X display and the session bus, nothing
 listening, no other program started. A plain run; one with command-line
 arguments that would read a file, open a network port or start a session
 were they obeyed; one without XDG_RUNTIME_DIR, where the toolkit falls back
-to a folder of its own.
+to a folder of its own; one in a bare X session without a session bus,
+where no bus may be started for the toolkit and nothing may be left behind.
 
 Run as:  test_nothing_written.py PROGRAM PICTURE_FOLDER"""
 
@@ -23,7 +24,30 @@ HOSTILE_ARGUMENTS = ["-platform", "vnc", "-qmljsdebugger=port:3768", "-session",
                      "-stylesheet", "/etc/hostname", "-style", "windows"]
 
 
-class NothingWritten(Form1Case):
+# What libdbus would start for a program that asks for a session bus where
+# none is given, and the accessibility bus a screen reader's session starts.
+BUS_PROGRAMS = ("dbus-launch", "dbus-daemon", "at-spi-bus-launcher", "at-spi2-registr")
+
+
+def processes_on_display(display_name):
+    """(pid, name) of every process of this user whose DISPLAY is this one."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                variables = environ.read().split(b"\0")
+            with open(f"/proc/{entry}/comm", encoding="utf-8") as comm:
+                name = comm.read().strip()
+        except OSError:
+            continue  # ended meanwhile, or another user's
+        if f"DISPLAY={display_name}".encode() in variables:
+            found.append((int(entry), name))
+    return found
+
+
+class TracedRuns(Form1Case):
     def whole_run(self, env, arguments=()):
         """The calls of a whole run: first paint, every button, keys, close."""
         def actions(window):
@@ -45,6 +69,9 @@ class NothingWritten(Form1Case):
         print(f"{what}: {len(calls)} calls traced, nothing written; sockets reached: "
               f"{', '.join(reached)}")
 
+
+
+class NothingWritten(TracedRuns):
     def test_plain_run(self):
         """Start, mouse clicks, keyboard activation, a click on the
         background, close."""
@@ -84,6 +111,29 @@ class NothingWritten(Form1Case):
             f"created {fallback}" if made and made[0].succeeded else
             f"tried to create {fallback}, which was there already" if made else
             f"did not touch {fallback}"))
+
+
+class NoSessionBus(TracedRuns):
+    """startx and a window manager: no DBUS_SESSION_BUS_ADDRESS, a fresh
+    HOME and XDG_RUNTIME_DIR. The program starts no bus (libdbus would
+    autolaunch one, writing ~/.dbus and leaving dbus-launch and a
+    dbus-daemon running) and leaves nothing behind."""
+
+    session_options = {"bus": False}
+
+    def test_no_bus_started_and_nothing_left(self):
+        env = self.session.env()
+        self.assertNotIn("DBUS_SESSION_BUS_ADDRESS", env)
+        calls = self.whole_run(env)
+        self.assert_nothing_written(calls, self.rules(env), "no session bus")
+        for folder in (self.session.home, self.session.runtime_dir):
+            left = [os.path.join(root, name) for root, dirs, files in os.walk(folder)
+                    for name in dirs + files]
+            self.assertEqual(left, [], f"the program left these behind under {folder}")
+        left = [f"{name} ({pid})" for pid, name in processes_on_display(self.session.server.name)
+                if name.startswith(BUS_PROGRAMS)]
+        self.assertEqual(left, [], "processes for a session bus were left running after the "
+                                   "window closed")
 
 
 if __name__ == "__main__":

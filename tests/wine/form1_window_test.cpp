@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -754,6 +755,102 @@ TEST(ScreenReader, ObjectOfAClosedWindowAnswersWithAnError) {
         << ": "
         << "child count result " + std::to_string(counted) + ", name result " +
                std::to_string(named);
+}
+
+// The window's outer size for a client area of width x height without bars.
+void resizeClient(HWND window, int width, int height) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, varo::win32::Form1Window::Style, FALSE,
+                       varo::win32::Form1Window::ExStyle);
+    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pumpMessages();
+}
+
+// Where a button is in the window's client area.
+POINT placeOf(HWND button) {
+    RECT place;
+    GetWindowRect(button, &place);
+    POINT corner{place.left, place.top};
+    ScreenToClient(GetParent(button), &corner);
+    return corner;
+}
+
+struct ScrollBarCase {
+    const char* name;
+    int width;
+    int height;
+    bool across;
+    bool down;
+};
+
+TEST(Form1Window, ScrollBarsOnlyOnTheCutSide) {
+    const ScrollBarCase cases[] = {
+        {"the layout's size", 1016, 710, false, false},
+        {"larger", 1280, 1024, false, false},
+        {"too low", 1100, 600, false, true},
+        {"too narrow", 900, 800, true, false},
+        {"too small both ways", 800, 600, true, true},
+    };
+    ShownForm shown;
+    for (const ScrollBarCase& row : cases) {
+        resizeClient(shown.form.handle(), row.width, row.height);
+        const auto style = static_cast<DWORD>(GetWindowLongW(shown.form.handle(), GWL_STYLE));
+        EXPECT_EQ((style & WS_HSCROLL) != 0, row.across) << row.name << ": the bar across";
+        EXPECT_EQ((style & WS_VSCROLL) != 0, row.down) << row.name << ": the bar down";
+        RECT client;
+        GetClientRect(shown.form.handle(), &client);
+        for (const auto& [bar, layout, view] :
+             {std::tuple{SB_HORZ, 1016L, client.right}, std::tuple{SB_VERT, 710L, client.bottom}}) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            GetScrollInfo(shown.form.handle(), bar, &info);
+            if (layout > view) {
+                EXPECT_EQ(static_cast<long>(info.nMax) - static_cast<long>(info.nPage) + 1,
+                          layout - view)
+                    << row.name << ": every pixel of the layout within reach, and no further";
+            }
+        }
+        EXPECT_EQ(placeOf(shown.button(7)).x, 24) << row.name << ": a button moved unasked";
+    }
+}
+
+TEST(Form1Window, WheelAndFocusScrollTheView) {
+    ShownForm shown;
+    resizeClient(shown.form.handle(), 800, 600);
+    HWND e65 = shown.button(7);
+    // The window active, the focus on 5200: then the view scrolls away.
+    SetFocus(shown.button(6));
+    pumpMessages();
+    // Turned over a button, which passes the wheel on to the window; far
+    // enough to reach both ends.
+    constexpr int Notches = 10;
+    const auto towardsTheUser = static_cast<WORD>(static_cast<SHORT>(-Notches * WHEEL_DELTA));
+    SendMessageW(e65, WM_MOUSEWHEEL, MAKEWPARAM(0, towardsTheUser), 0);
+    SendMessageW(e65, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, towardsTheUser), 0);
+    pumpMessages();
+    RECT client;
+    GetClientRect(shown.form.handle(), &client);
+    const POINT farEnd{1016 - client.right, 710 - client.bottom};
+    EXPECT_EQ(placeOf(e65).x, 24 - farEnd.x) << "Shift+wheel does not scroll to the right end";
+    EXPECT_EQ(placeOf(e65).y, 488 - farEnd.y) << "the wheel does not scroll to the bottom";
+    // A screen reader finds the board where the scrolled view shows it.
+    if (ComPtr<IAccessible> client = clientObject(shown.form.handle())) {
+        POINT board{312 - farEnd.x, 104 - farEnd.y};
+        ClientToScreen(shown.form.handle(), &board);
+        long left = 0, top = 0, width = 0, height = 0;
+        client->accLocation(&left, &top, &width, &height, child(pictureChildId(7)));
+        EXPECT_TRUE(left == board.x && top == board.y && width == 521 && height == 605)
+            << "Image8's place on screen in the scrolled view: at " << left << "," << top
+            << ", expected " << board.x << "," << board.y;
+    } else {
+        ADD_FAILURE() << "the client area has no accessible object";
+    }
+    SetFocus(e65);
+    pumpMessages();
+    EXPECT_EQ(placeOf(e65).x, 0) << "the focused button is not scrolled just into view";
+    EXPECT_EQ(placeOf(e65).y, 488 - farEnd.y) << "the view scrolled down or up with no need";
 }
 
 } // namespace

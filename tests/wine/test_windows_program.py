@@ -1,7 +1,7 @@
 """What only the Windows program shows, under Wine: its controls as Windows
 sees them, the label under other colour schemes, its text at other dpi
 settings, a refused start, what a
-screen reader in another process reads, and the checks that only the
+screen reader in another process reads, its view on smaller screens, and the checks that only the
 program's own process can make (form1_window_test, GoogleTest). Everything a
 user does with the window is in the shared scenarios (tests/scenarios).
 
@@ -21,6 +21,7 @@ from xharness import Rect
 from form1_layout import (ANNOUNCEMENT, CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
                           LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS,
                           PICTURES, ScreenReaderTexts)
+from view_checks import ViewCase
 from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
@@ -285,6 +286,16 @@ class ScreenReader(DriverCase):
                     self.assertIsNone(fault, f"the alert after a click on {model}: {fault}")
                 run.screenshot()  # returns once the click has been handled and painted
                 self.assert_accessible_tree(run, model, f"after a click on {model}")
+
+
+class SmallScreen(ViewCase):
+    """On a desktop smaller than the window (wine_session's screen)."""
+
+    def test_every_board_can_be_brought_into_view(self):
+        self.assert_every_board_reachable()
+
+    def test_tab_scrolls_the_focused_button_into_view(self):
+        self.assert_focus_scrolls_into_view()
 
 
 class InProcess(DriverCase):

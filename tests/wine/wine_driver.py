@@ -76,6 +76,10 @@ class WineDriver:
                 os.path.join(self.config["pictureFolder"], file_name))
         return self._reference[file_name]
 
+    def drawn_picture(self, file_name, element):
+        """The picture as the program draws it: WIC's decoding."""
+        return self.decoded(element)
+
     def picture_fault(self, shot, rect, file_name, element):
         """None if `rect` of the screenshot shows the program's decoding of
         the picture pixel for pixel, and that decoding agrees with the file."""
@@ -135,9 +139,9 @@ class WineRun:
         return {index: tuple(bytes.fromhex(colours[str(index)]))
                 for index in (LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_TEXT_COLOUR_INDEX)}
 
-    def click(self, x, y):
+    def click(self, x, y, repeat=1):
         xharness.click_on_screen(self.driver.connection, self.client_rect.left + x,
-                                 self.client_rect.top + y)
+                                 self.client_rect.top + y, repeat=repeat)
 
     def move_pointer(self, x, y):
         xharness.move_pointer_on_screen(self.driver.connection, self.client_rect.left + x,
@@ -145,6 +149,30 @@ class WineRun:
 
     def keys(self, *names, delay_ms=xharness.KEY_DELAY_MS):
         xharness.type_keys(self.driver.connection, *names, delay_ms=delay_ms)
+
+    def wheel(self, x, y, direction, notches=1, shift=False):
+        xharness.wheel_on_screen(self.driver.connection, self.client_rect.left + x,
+                                 self.client_rect.top + y, direction, notches, shift)
+
+    def frame_rect(self):
+        """The window with the frame Wine draws around it, on the screen."""
+        left, top, right, bottom = self.facts["window"]
+        return xharness.Rect(left, top, right - left, bottom - top)
+
+    def work_area(self):
+        """The whole screen: Wine's desktop here has no taskbar."""
+        geometry = self.driver.connection.screen().root.get_geometry()
+        return xharness.Rect(0, 0, geometry.width, geometry.height)
+
+    def scroll_bars(self, view):
+        """The window's own bars, in its frame right of and below the client
+        area, which is the view; as thick as the frame leaves room for."""
+        frame = self.frame_rect()
+        width, height = self.client_size()
+        border = self.client_rect.left - frame.left
+        down = frame.right - border - self.client_rect.right
+        across = frame.bottom - border - self.client_rect.bottom
+        return (xharness.Rect(width, 0, down, height), xharness.Rect(0, height, width, across))
 
     def screenshot(self):
         """The client area once the program has painted (form1_probe settle)

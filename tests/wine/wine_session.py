@@ -101,7 +101,11 @@ def start(config):
     os.makedirs(directory, exist_ok=True)
     if os.path.exists(os.path.join(directory, "session.json")):
         stop(config)  # left over from an interrupted run
-    server = xharness.XServer(log_dir=directory, detached=True).start()
+    screen = {}
+    if config.get("screen"):
+        width, height = config["screen"].split("x")
+        screen = {"width": int(width), "height": int(height)}
+    server = xharness.XServer(log_dir=directory, detached=True, **screen).start()
     session = Session(config, server.name)
     server.record().save(session.state_file)
     display = server.name

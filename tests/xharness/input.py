@@ -35,10 +35,32 @@ def move_pointer_on_screen(display, x, y):
         xdotool(display.get_display_name(), "mousemove", "--sync", x, y)
 
 
-def click_on_screen(display, x, y, button=1):
-    """A real click (press and release) at x, y of the screen."""
+def click_on_screen(display, x, y, button=1, repeat=1):
+    """A real click (press and release) at x, y of the screen, `repeat`
+    times in a row."""
     move_pointer_on_screen(display, x, y)
-    xdotool(display.get_display_name(), "click", button)
+    xdotool(display.get_display_name(), "click", "--repeat", repeat, "--delay", KEY_DELAY_MS,
+            button)
+
+
+# X's buttons of a wheel's notches: turned away from and towards the user,
+# tilted left and right.
+WHEEL_BUTTONS = {"up": 4, "down": 5, "left": 6, "right": 7}
+
+
+def wheel_on_screen(display, x, y, direction, notches=1, shift=False):
+    """Real notches of the mouse wheel over x, y of the screen, with Shift
+    held down if `shift`."""
+    move_pointer_on_screen(display, x, y)
+    name = display.get_display_name()
+    if shift:
+        xdotool(name, "keydown", "shift")
+    try:
+        xdotool(name, "click", "--repeat", notches, "--delay", KEY_DELAY_MS,
+                WHEEL_BUTTONS[direction])
+    finally:
+        if shift:
+            xdotool(name, "keyup", "shift")
 
 
 def type_keys(display, *keys, delay_ms=KEY_DELAY_MS):
@@ -53,10 +75,17 @@ def move_pointer(window, x, y):
     move_pointer_on_screen(window.display, area.left + x, area.top + y)
 
 
-def click(window, x, y, button=1):
-    """A real click at x, y of the window's client area."""
+def click(window, x, y, button=1, repeat=1):
+    """A real click at x, y of the window's client area, `repeat` times."""
     move_pointer(window, x, y)
-    xdotool(window.display.get_display_name(), "click", button)
+    xdotool(window.display.get_display_name(), "click", "--repeat", repeat, "--delay",
+            KEY_DELAY_MS, button)
+
+
+def wheel(window, x, y, direction, notches=1, shift=False):
+    """Real notches of the mouse wheel over x, y of the window's client area."""
+    area = client_geometry(window)
+    wheel_on_screen(window.display, area.left + x, area.top + y, direction, notches, shift)
 
 
 def focus(window):

@@ -124,6 +124,34 @@ def client_geometry(window):
     return Rect(origin.x, origin.y, geometry.width, geometry.height)
 
 
+def frame_geometry(window):
+    """The window with the frame a window manager put around it (the
+    window itself where there is none), as a Rect in screen coordinates."""
+    root = window.display.screen().root
+    handle = window.handle
+    while True:
+        parent = handle.query_tree().parent
+        if parent.id == root.id:
+            break
+        handle = parent
+    geometry = handle.get_geometry()
+    origin = root.translate_coords(handle, 0, 0)
+    border = geometry.border_width  # an X border, around the frame's own
+    return Rect(origin.x - border, origin.y - border, geometry.width + 2 * border,
+                geometry.height + 2 * border)
+
+
+def work_area(display):
+    """The part of the screen a window manager leaves to windows
+    (_NET_WORKAREA of the first desktop), else the whole screen."""
+    root = display.screen().root
+    prop = root.get_full_property(display.intern_atom("_NET_WORKAREA"), Xatom.CARDINAL)
+    if prop and len(prop.value) >= 4:
+        return Rect(*prop.value[:4])
+    geometry = root.get_geometry()
+    return Rect(0, 0, geometry.width, geometry.height)
+
+
 def grab(window, rect=None):
     """What the screen shows of the window's client area (or of `rect`, in
     the window's coordinates), as an RGB PIL image."""

@@ -1,0 +1,155 @@
+"""The Linux program on screens smaller than its window, under Debian's real
+window managers: on a netbook's 1024x600 and on 800x600 the window opens
+inside the work area with its title bar on the screen, and the wheel, the
+scroll bars and the keyboard focus bring every row and column of every
+board into view; on 1280x1024 nothing has changed (no scroll bar, the
+window as the layout draws it); on a 150 % desktop (Xft.dpi 144) on
+1920x1080 every part of the E65 board can be scrolled into view.
+
+    test_small_screens.py PROGRAM PICTURE_FOLDER [unittest arguments]
+"""
+
+import shutil
+import time
+
+from PIL import Image, ImageChops, ImageStat
+from Xlib import Xatom
+
+import xharness
+from form1_case import Form1Case, main
+from form1_layout import CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
+from view_checks import NOTCHES_TO_THE_END, THICKEST_BAR, WHEEL_POINT, ViewCase
+
+WINDOW_MANAGERS = ("openbox", "fluxbox")
+SMALL_SCREENS = ((1024, 600), (800, 600))
+WM_READY_TIMEOUT = 20
+# The desktop's scale where Xft.dpi is 144, as desktops set it for 150 %.
+SCALED_DPI = 144
+SCALE = SCALED_DPI / xharness.SCREEN_DPI
+# Qt draws a scaled picture by its own filter, not Pillow's: a board drawn
+# at 150 % agrees with Pillow's enlargement within this mean per channel
+# (a view one layout pixel off differs by 20 or more on the drawings).
+SCALED_MEAN_DIFFERENCE = 8
+# The part of the E65 board compared at its far corner, in layout pixels.
+CORNER = 120
+
+
+class WindowManagerCase(ViewCase, Form1Case):
+    """A session of its own with `window_manager` running in it."""
+
+    window_manager = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        program = shutil.which(cls.window_manager)
+        if not program:
+            raise AssertionError(f"{cls.window_manager} is not installed (Debian package "
+                                 f"{cls.window_manager}; scripts/install-deps test)")
+        manager = xharness.launch([program], cls.session.env())
+        cls.addClassCleanup(manager.close)
+        display = cls.session.display
+        check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        deadline = time.monotonic() + WM_READY_TIMEOUT
+        while display.screen().root.get_full_property(check, Xatom.WINDOW) is None:
+            if not manager.running or time.monotonic() > deadline:
+                raise AssertionError(f"{cls.window_manager} did not start within "
+                                     f"{WM_READY_TIMEOUT} s: {manager.stderr.strip()!r}")
+            time.sleep(xharness.POLL_INTERVAL)
+
+
+class SmallScreen(WindowManagerCase):
+    def test_every_board_can_be_brought_into_view(self):
+        self.assert_every_board_reachable()
+
+    def test_tab_scrolls_the_focused_button_into_view(self):
+        self.assert_focus_scrolls_into_view()
+
+
+class LargeScreen(WindowManagerCase):
+    def test_nothing_changes(self):
+        """The client area at the layout's size, no scroll bar: every pixel
+        as the layout draws it, before and after a click."""
+        with self.running() as (_, window):
+            self.assertEqual(xharness.client_geometry(window).width, CLIENT_WIDTH)
+            self.assertEqual(xharness.client_geometry(window).height, CLIENT_HEIGHT)
+            self.assert_window_shows(xharness.settle(window), None, "first paint")
+            for model in ("E65", "6111"):
+                self.click_model(window, model)
+                self.assert_window_shows(xharness.settle(window), model, f"after {model}")
+
+
+class ScaledDesktop(WindowManagerCase):
+    """Xft.dpi 144: Qt scales the whole window by 1.5, which then does not
+    fit the 1080 rows of the screen."""
+
+    session_options = {"width": 1920, "height": 1080}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        display = cls.session.display
+        display.screen().root.change_property(display.intern_atom("RESOURCE_MANAGER"),
+                                              Xatom.STRING, 8, f"Xft.dpi:\t{SCALED_DPI}\n".encode())
+        display.sync()
+
+    def test_every_part_of_the_e65_board_can_be_scrolled_into_view(self):
+        model = MODEL_BY_NAME["E65"]
+        with self.running() as (_, window):
+            frame, work = xharness.frame_geometry(window), xharness.work_area(window.display)
+            self.assertEqual(work.intersection(frame), frame,
+                             f"the window with its frame is at {frame}, outside the work area "
+                             f"{work}")
+            x, y = model.button_rect.center()
+            xharness.click(window, round(x * SCALE), round(y * SCALE))
+            for shift in (False, True):
+                xharness.wheel(window, *WHEEL_POINT, "down", NOTCHES_TO_THE_END, shift)
+            shot = xharness.settle(window)
+            fault = self.far_corner_fault(shot, model)
+            if fault:
+                self.fail_with(shot, "150 %", fault)
+
+    def far_corner_fault(self, shot, model):
+        """None if some bar thickness makes the view's far corner the
+        layout's, showing the bottom right of the board enlarged by 1.5."""
+        picture = self.picture(model.file_name)
+        corner = picture.crop((picture.width - CORNER, picture.height - CORNER,
+                               picture.width, picture.height))
+        expected = corner.resize((round(CORNER * SCALE),) * 2, Image.Resampling.BILINEAR)
+        # Where the board's far corner lies from the layout's far corner.
+        right = (CLIENT_WIDTH - model.picture_rect.right) * SCALE
+        bottom = (CLIENT_HEIGHT - model.picture_rect.bottom) * SCALE
+        best = None
+        for bar_across in range(round(THICKEST_BAR * SCALE)):
+            for bar_down in range(round(THICKEST_BAR * SCALE)):
+                left = round(shot.width - bar_down - right) - expected.width
+                top = round(shot.height - bar_across - bottom) - expected.height
+                if left < 0 or top < 0:
+                    continue
+                region = shot.crop((left, top, left + expected.width, top + expected.height))
+                mean = sum(ImageStat.Stat(ImageChops.difference(region, expected)).mean) / 3
+                best = mean if best is None else min(best, mean)
+        if best is not None and best <= SCALED_MEAN_DIFFERENCE:
+            return None
+        return (f"the bottom right of the board of {model.model} is not in view at the far end "
+                f"of the view: the nearest match differs by {best} per channel on average "
+                f"(allowed {SCALED_MEAN_DIFFERENCE})")
+
+
+def add_case(base, window_manager, width, height):
+    name = f"{base.__name__}_{window_manager}_{width}x{height}"
+    options = {**base.session_options, "width": width, "height": height}
+    globals()[name] = type(name, (base,), {"window_manager": window_manager,
+                                           "session_options": options})
+
+
+for manager in WINDOW_MANAGERS:
+    for size in SMALL_SCREENS:
+        add_case(SmallScreen, manager, *size)
+    add_case(LargeScreen, manager, xharness.SCREEN_WIDTH, xharness.SCREEN_HEIGHT)
+add_case(ScaledDesktop, "openbox", 1920, 1080)
+del SmallScreen, LargeScreen, ScaledDesktop, WindowManagerCase
+
+
+if __name__ == "__main__":
+    main()
