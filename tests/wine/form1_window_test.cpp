@@ -26,7 +26,6 @@
 namespace {
 
 using varo::EmbeddedPicture;
-using varo::test::bytesOf;
 using varo::test::picturesWith;
 
 // Starting Form1 with the pictures must fail with a message holding `needle`,
@@ -60,23 +59,15 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
         DestroyWindow(left);
 }
 
-const std::uint8_t NotAJpeg[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-
 TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
-    enum { HeadersOnly = 600 };
-    const auto image1 = bytesOf("Image1");
-    const auto image3 = bytesOf("Image3");
-    expectStartupRefused("refused: Image3 cut short",
-                         picturesWith("Image3", image3.first(HeadersOnly)),
-                         "The picture Image3 (board-2630.jpg) cannot be shown");
-    expectStartupRefused("refused: Image10 not a JPEG", picturesWith("Image10", NotAJpeg),
-                         "The picture Image10 (banner.jpg) cannot be shown");
-    expectStartupRefused("refused: Image9 empty", picturesWith("Image9", {}),
-                         "The picture Image9 (interface-box.jpg) cannot be shown");
-    expectStartupRefused("refused: Image3 of Image1's size", picturesWith("Image3", image1),
-                         "Image3 (board-2630.jpg) is 369 x 505 pixels; its place needs 521 x 558");
-    expectStartupRefused("refused: Image5 missing", picturesWith("Image5", {}, true),
-                         "picture for Image5 is missing");
+    for (const varo::test::PictureFault& row : varo::test::PictureFaults) {
+        // This front end's own words where WIC refuses the bytes.
+        const std::string needle =
+            row.fault == varo::test::Fault::Undecodable
+                ? "The picture " + std::string(row.named) + " cannot be shown"
+                : std::string(row.named);
+        expectStartupRefused("refused: " + std::string(row.name), picturesWith(row), needle);
+    }
 }
 
 // Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
@@ -478,7 +469,18 @@ HRESULT annotationSupport() {
 }
 
 // Each button is named by its model, without the caption's leading space,
-// and described; read from the button itself and through the client area.
+// and described; read from the button itself and through the client area,
+// as a screen reader reads them (AccessibleObjectFromWindow).
+//
+// The names and descriptions are annotations (Accessibility::annotateButtons,
+// through IAccPropServices), which oleacc's standard button object answers
+// with on Windows. Under Wine they cannot be seen at all: Wine 8's
+// IAccPropServices refuses every annotation with E_NOTIMPL, and its standard
+// objects never consult an annotation store, so no tree a screen reader gets
+// under Wine could show them. There the buttons are checked to be named by
+// their captions instead (what annotateButtons leaves them when refused); the
+// same test checks the model names and descriptions wherever the system takes
+// annotations.
 TEST(ScreenReader, ButtonsAreNamedByTheirModel) {
     const HRESULT support = annotationSupport();
     if (FAILED(support))
