@@ -17,9 +17,7 @@ print(config["webAddress"], config["pictureFolder"], config["name"], sep="\n", e
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(READ "${file}" written)
 file(REMOVE_RECURSE "${WORK_DIR}")
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the config is not JSON Python can read:\n${written}\n${err}")
-endif()
-if(NOT out STREQUAL "${address}\n${folder}\nWindows 32-bit")
-    message(FATAL_ERROR "the config changed its values on the way:\n${written}\nread back:\n${out}")
+if(NOT result EQUAL 0 OR NOT out STREQUAL "${address}\n${folder}\nWindows 32-bit")
+    message(FATAL_ERROR "the config did not reach Python as it was written (status ${result}):\n"
+                        "${written}\nread back:\n${out}${err}")
 endif()
