@@ -228,7 +228,9 @@ def prepare_prefix(session, persistent=True):
     fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
     os.makedirs(fonts, exist_ok=True)
     for font in glob.glob(os.path.join(WINE_FONTS, "*")):
-        shutil.copy2(font, fonts)
+        # One already there may be shared with a template: never written again.
+        if not os.path.exists(os.path.join(fonts, os.path.basename(font))):
+            shutil.copy2(font, fonts)
     session.run("reg", "add", UNMANAGED_KEY, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
 
 
