@@ -34,9 +34,8 @@ if(NOT VARO_WINE)
                         "${wine_architecture} programs is missing: install ${wine_packages} (scripts/install-deps test does).")
 endif()
 # A prefix holds 0.6 GB (win32) to 1.3 GB (win64); the Linux build's Wine
-# tests pass theirs in (VARO_WINEPREFIX) so that one serves both: the tests
-# finish it as the template each Wine desktop copies. WINEARCH gives a new
-# prefix the build's own kind.
+# tests pass theirs in (VARO_WINEPREFIX) so that one serves both. WINEARCH
+# gives a new prefix the build's own kind.
 set(VARO_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
     "Wine prefix in which the build runs its own tools")
 set(CMAKE_CROSSCOMPILING_EMULATOR
