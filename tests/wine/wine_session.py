@@ -202,11 +202,11 @@ def start(config):
     os.makedirs(directory, exist_ok=True)
     if os.path.exists(os.path.join(directory, "session.json")):
         stop(config)  # left over from an interrupted run
-    copy_prefix(config["template"], config["prefix"])
     server = xharness.XServer(log_dir=directory, detached=True).start()
     session = Session(config, server.name)
     server.record().save(session.state_file)
     display = server.name
+    copy_prefix(config["template"], config["prefix"])
     # The copy has the template's fonts and settings; its server stays up
     # for the tests, which start many Wine commands one after another.
     session.wineserver("-p")
