@@ -12,7 +12,9 @@
 
 namespace {
 
-std::int64_t decodedBytes() {
+// What the decoders read: the JPEG bytes of the ten pictures, not the pixels
+// they make, so that the rate Google Benchmark prints is in compressed bytes.
+std::int64_t compressedBytes() {
     std::int64_t bytes = 0;
     for (const varo::EmbeddedPicture& picture : varo::embeddedPictures())
         bytes += picture.bytes.size();
@@ -27,7 +29,7 @@ void programDecoder(benchmark::State& state) {
             benchmark::DoNotOptimize(image.constBits());
         }
     }
-    state.SetBytesProcessed(state.iterations() * decodedBytes());
+    state.SetBytesProcessed(state.iterations() * compressedBytes());
 }
 BENCHMARK(programDecoder)->Unit(benchmark::kMillisecond);
 
@@ -64,7 +66,7 @@ void bareTurboJpeg(benchmark::State& state) {
         }
     }
     tjDestroy(handle);
-    state.SetBytesProcessed(state.iterations() * decodedBytes());
+    state.SetBytesProcessed(state.iterations() * compressedBytes());
 }
 BENCHMARK(bareTurboJpeg)->Unit(benchmark::kMillisecond);
 

@@ -23,4 +23,11 @@ if(BUILD_TESTING AND NOT Python3_EXECUTABLE)
             break()
         endif()
     endforeach()
+    if(NOT Python3_EXECUTABLE)
+        message(FATAL_ERROR "The tests need a python3 with Debian's python3-xlib and python3-pil, "
+                            "and no python3 on the PATH has them. Install what the tests use with "
+                            "'scripts/install-deps test', give -DPython3_EXECUTABLE=..., or "
+                            "configure with -DBUILD_TESTING=OFF to build the program alone "
+                            "(scripts/run does).")
+    endif()
 endif()

@@ -393,7 +393,7 @@ private:
 };
 
 Accessibility::Accessibility(HWND window, const std::array<HWND, ModelCount>& buttons,
-                             std::wstring_view labelText, PictureVisible pictureVisible)
+                             std::wstring_view labelName, PictureVisible pictureVisible)
     : window_(window)
     , buttons_(buttons)
     , pictureVisible_(std::move(pictureVisible)) {
@@ -401,7 +401,7 @@ Accessibility::Accessibility(HWND window, const std::array<HWND, ModelCount>& bu
         names_[index] = widen(pictureAccessibleName(index));
         descriptions_[index] = widen(pictureAccessibleDescription(index));
     }
-    names_[LabelElement] = labelText;
+    names_[LabelElement] = labelName;
     annotateButtons();
 }
 

@@ -50,11 +50,13 @@ class Accessibility {
 public:
     using PictureVisible = std::function<bool(int pictureIndex)>;
 
-    // Gives the buttons their accessible names and descriptions. Where
-    // Windows refuses (Wine has no dynamic annotation), the buttons keep
-    // their captions as names and the refusal goes to the debugger output.
+    // Gives the buttons their accessible names and descriptions; `labelName`
+    // is the label's accessible name (its address, without the text's
+    // leading space). Where Windows refuses (Wine has no dynamic annotation),
+    // the buttons keep their captions as names and the refusal goes to the
+    // debugger output.
     Accessibility(HWND window, const std::array<HWND, design::ModelCount>& buttons,
-                  std::wstring_view labelText, PictureVisible pictureVisible);
+                  std::wstring_view labelName, PictureVisible pictureVisible);
     ~Accessibility();
     Accessibility(const Accessibility&) = delete;
     Accessibility& operator=(const Accessibility&) = delete;

@@ -21,8 +21,8 @@ int runMessageLoop(HWND form) {
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
         if (got == -1)
-            return failStartup("The window stopped receiving messages: " +
-                               std::system_category().message(static_cast<int>(GetLastError())));
+            return reportFailure("The window stopped receiving messages: " +
+                                 std::system_category().message(static_cast<int>(GetLastError())));
         if (!IsDialogMessageW(form, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-int failStartup(const std::string& message) {
+int reportFailure(const std::string& message) {
     const std::wstring text = widen(message);
     const std::wstring title = widen(identity::Title);
     MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
@@ -72,17 +72,17 @@ int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, in
 
     const ComApartment com;
     if (FAILED(com.result()))
-        return failStartup("The program cannot start: COM is not available (" +
-                           describeError(com.result()) + ").");
+        return reportFailure("The program cannot start: COM is not available (" +
+                             describeError(com.result()) + ").");
     try {
         Form1Window form1(instance, pictures);
         form1.load();
         form1.show(showCommand);
         return runMessageLoop(form1.handle());
     } catch (const PictureError& error) {
-        return failStartup(asSentence(error.what()));
+        return reportFailure(asSentence(error.what()));
     } catch (const std::system_error& error) {
-        return failStartup(std::string("The window cannot be created: ") + error.what() + ".");
+        return reportFailure(std::string("The window cannot be created: ") + error.what() + ".");
     }
 }
 

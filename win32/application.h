@@ -13,11 +13,13 @@ namespace varo::win32 {
 
 // Creates Form1 with the given pictures, runs its load handler, shows it and
 // runs the message loop until the window is closed. Returns the exit status:
-// 0 when the window was closed, 1 when start-up failed; a failure is shown
-// in a message box that says what failed (naming the picture, if one did).
+// 0 when the window was closed, 1 when start-up or the message loop failed; a
+// failure is shown in a message box that says what failed (naming the
+// picture, if one did).
 int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand);
 
-// The message box of a failed start-up; returns the exit status 1.
-int failStartup(const std::string& message);
+// The message box of a failure, at start-up or when the message loop breaks
+// down; returns the exit status 1.
+int reportFailure(const std::string& message);
 
 } // namespace varo::win32

@@ -43,6 +43,6 @@ function(varo_warn_if_label_overflows address)
         message(WARNING "VARO_WEB_ADDRESS \"${address}\" may not fit the label: \" ${address}\" is up "
                         "to ${width} px wide in the widest face the program is drawn with, and the "
                         "label shows ${VARO_LABEL_TEXT_LIMIT} px before the photo covers it. The end "
-                        "of the address may be cut off; about 15 lowercase letters and dots fit.")
+                        "of the address may be cut off; about 16 lowercase letters and dots fit.")
     endif()
 endfunction()

@@ -3,10 +3,12 @@ only while that record names it beyond doubt: a stale record, whose process
 id now belongs to another process or to another X server, signals nothing."""
 
 import dataclasses
+import errno
 import os
 import subprocess
 import tempfile
 import unittest
+from unittest import mock
 
 import xharness
 
@@ -44,6 +46,34 @@ class ServerRecord(unittest.TestCase):
                 self.assertIn("not signalled", stale.stop())
                 self.assertIsNone(other.poll(), "an unrelated process was ended")
                 self.assertTrue(self.server.running(), "the X server was ended by a stale record")
+
+    def test_a_server_that_ends_before_the_signal_counts_as_stopped(self):
+        record = xharness.ServerRecord.load(self.path)
+        checked = record.why_not_ours
+
+        def server_ends_after_the_check():
+            reason = checked()
+            self.server.process.kill()
+            self.server.process.wait()  # reaped: the process id is free now
+            return reason
+
+        with mock.patch.object(xharness.ServerRecord, "why_not_ours",
+                               side_effect=server_ends_after_the_check):
+            self.assertIn("stopped", record.stop())
+
+
+class FailedStart(unittest.TestCase):
+    def test_a_server_that_cannot_be_started_leaves_nothing_open(self):
+        folder = tempfile.TemporaryDirectory(prefix="server-start-")
+        self.addCleanup(folder.cleanup)
+        open_before = sorted(os.listdir("/proc/self/fd"))
+        refused = OSError(errno.EAGAIN, "Resource temporarily unavailable")
+        with mock.patch("subprocess.Popen", side_effect=refused):
+            with self.assertRaisesRegex(xharness.HarnessError, "could not be started"):
+                xharness.XServer(log_dir=folder.name).start()
+        self.assertEqual(sorted(os.listdir("/proc/self/fd")), open_before,
+                         "the pipe or the log file was left open")
+        self.assertEqual(os.listdir(folder.name), [], "the server's log file was left behind")
 
 
 if __name__ == "__main__":

@@ -23,6 +23,10 @@ SOCKET = "wayland-e2e"
 START_LIMIT_SECONDS = 20.0
 
 REQUEST = re.compile(r"-> (?P<object>[a-z_]+)@\d+\.(?P<request>[a-z_]+)\((?P<arguments>.*)\)")
+# A frame callback the program asks for, and the event that tells it the
+# compositor has shown that frame.
+FRAME_REQUEST = re.compile(r"-> wl_surface@\d+\.frame\(new id wl_callback@(?P<callback>\d+)\)")
+FRAME_DONE = "] wl_callback@{callback}.done("
 
 
 def desktop_entry_id(path):
@@ -33,6 +37,13 @@ def desktop_entry_id(path):
 def requests(trace):
     """The requests in a WAYLAND_DEBUG trace, as (interface, request, arguments)."""
     return [(m["object"], m["request"], m["arguments"]) for m in REQUEST.finditer(trace)]
+
+
+def frame_shown(trace):
+    """Whether the compositor has told the program that a frame it asked
+    about (wl_surface.frame) is shown."""
+    return any(FRAME_DONE.format(callback=m["callback"]) in trace[m.end():]
+               for m in FRAME_REQUEST.finditer(trace))
 
 
 class Wayland(unittest.TestCase):
@@ -83,7 +94,16 @@ class Wayland(unittest.TestCase):
         expected = desktop_entry_id(self.desktop_file)
         self.assertEqual(app_ids, [f'"{expected}"'],
                          f"the application id does not name the desktop entry {expected}.desktop")
-        time.sleep(xharness.QUIET_PERIOD)
+        # Still there once it has heard the compositor show that frame.
+        deadline = time.monotonic() + START_LIMIT_SECONDS
+        while not frame_shown(program.stderr):
+            if not program.running():
+                self.fail(f"the program ended with {xharness.describe_status(program.status)} "
+                          f"after its first frame; it wrote: {program.stderr[-2000:]!r}")
+            if time.monotonic() > deadline:
+                self.fail(f"the compositor did not show the first frame within "
+                          f"{START_LIMIT_SECONDS:g} s")
+            time.sleep(xharness.POLL_INTERVAL)
         self.assertTrue(program.running(), "the program ended after its first frame")
 
 

@@ -3,6 +3,7 @@
 #include "jpeg_fixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::cerr << "write_fixtures: cannot create the folder " << dir << ": " << error.message()
+                  << "\n";
+        return 1;
+    }
     using S = fixture::JpegLayout;
 
     bool ok = true;

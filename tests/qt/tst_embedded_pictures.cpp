@@ -84,23 +84,14 @@ private slots:
     void windowRefusesToStartWithABrokenPicture_data() {
         QTest::addColumn<std::vector<EmbeddedPicture>>("pictures");
         QTest::addColumn<QByteArray>("named");
-        enum { HeadersOnly = 600 };
-        static const std::uint8_t garbage[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x02, 0xff, 0xd9};
-        static const std::uint8_t notAJpeg[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-        QTest::newRow("Image5 broken")
-            << test::picturesWith("Image5", garbage) << QByteArray("Image5");
-        QTest::newRow("Image3 cut short")
-            << test::picturesWith("Image3", test::bytesOf("Image3").first(HeadersOnly))
-            << QByteArray("Image3 (board-2630.jpg)");
-        QTest::newRow("Image10 not a JPEG")
-            << test::picturesWith("Image10", notAJpeg) << QByteArray("Image10 (banner.jpg)");
-        QTest::newRow("Image9 empty")
-            << test::picturesWith("Image9", {}) << QByteArray("Image9 (interface-box.jpg)");
-        QTest::newRow("Image3 of Image1's size")
-            << test::picturesWith("Image3", test::bytesOf("Image1"))
-            << QByteArray("Image3 (board-2630.jpg)");
-        QTest::newRow("Image9 missing")
-            << test::picturesWith("Image9", {}, true) << QByteArray("Image9");
+        for (const test::PictureFault& row : test::PictureFaults) {
+            // This front end's own words where its decoder refuses the bytes.
+            const QByteArray named =
+                (row.fault == test::Fault::Undecodable ? QByteArray("cannot decode the picture ")
+                                                       : QByteArray()) +
+                QByteArray(row.named.data(), qsizetype(row.named.size()));
+            QTest::newRow(std::string(row.name).c_str()) << test::picturesWith(row) << named;
+        }
     }
 
     void windowRefusesToStartWithABrokenPicture() {
@@ -109,6 +100,23 @@ private slots:
         const auto error = pictureError([&] { Form1 form(pictures); });
         QVERIFY2(error, "the window was built around a broken or missing picture");
         QVERIFY2(error->contains(named), error->constData());
+    }
+
+    // An element or a row the tables do not have is the test's own fault,
+    // and is said by name, not met with an erase past the end.
+    void unknownNamesAreRefusedByName() {
+        const auto refusal = [](auto attempt) -> std::string {
+            try {
+                attempt();
+            } catch (const std::invalid_argument& error) {
+                return error.what();
+            }
+            return "accepted";
+        };
+        const std::string removed = refusal([] { test::picturesWith("Image11", {}, true); });
+        QVERIFY2(removed.find("Image11") != std::string::npos, removed.c_str());
+        const std::string row = refusal([] { test::pictureFault("Image3 upside down"); });
+        QVERIFY2(row.find("Image3 upside down") != std::string::npos, row.c_str());
     }
 };
 

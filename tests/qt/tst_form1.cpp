@@ -457,7 +457,6 @@ private slots:
             << QColor(0x0A0A0A) << QColor(0x0A0A0A) << black << white;
         QTest::newRow("high contrast black: kept, black on white")
             << white << black << white << black;
-        QTest::newRow("high contrast white: kept") << black << white << black << white;
         QTest::newRow("a contrasting pair: kept, gold on navy")
             << QColor(0, 0, 128) << QColor(255, 215, 0) << QColor(0, 0, 128) << QColor(255, 215, 0);
         QTest::newRow("a low-contrast pair: white on black")

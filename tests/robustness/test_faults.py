@@ -4,11 +4,15 @@ It never dumps core, never hangs, and says why when it cannot go on.
 
 Run as:  test_faults.py PROGRAM PICTURE_FOLDER"""
 
+import contextlib
 import os
 import re
 import signal
-import subprocess
+import threading
 import time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
 
 import xharness
 from form1_case import Form1Case, main
@@ -29,9 +33,11 @@ ENDING_SIGNALS = {
     "SIGHUP (terminal closed)": signal.SIGHUP,
 }
 
-# A storm run by one xdotool process while the test does something else.
-STORM_CLICKS_PER_BUTTON = 40
-STORM_DELAY_MS = 5
+# The storm's pace: one click every few milliseconds, as fast as a hand on
+# a mouse never is, yet leaving the program room to draw.
+STORM_DELAY_SECONDS = 0.005
+# How many clicks the program has been sent before the fault comes.
+STORM_CLICKS_BEFORE_FAULT = 40
 
 
 def wait_raw_status(program, timeout):
@@ -55,23 +61,53 @@ def describe_raw(status):
     return f"exit status {os.WEXITSTATUS(status)}"
 
 
-def background_storm(session, window):
-    """Real clicks over all eight buttons from one xdotool process, so that
-    they keep coming while the test closes the window or kills the server."""
-    area = xharness.client_geometry(window)
-    argv = ["xdotool"]
-    for model in MODELS * 3:
-        x, y = model.button_rect.center()
-        argv += ["mousemove", str(area.left + x), str(area.top + y),
-                 "click", "--repeat", str(STORM_CLICKS_PER_BUTTON // 3),
-                 "--delay", str(STORM_DELAY_MS), "1"]
-    return subprocess.Popen(argv, env=dict(os.environ, DISPLAY=session.server.name),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+class BackgroundStorm:
+    """Real clicks (XTEST) over all eight buttons, one after another, from an
+    X connection of their own, until the test stops them: they keep coming
+    while the test closes the window or kills the server, however long the
+    program or the machine takes."""
 
+    def __init__(self, display_name, window):
+        area = xharness.client_geometry(window)
+        self.points = [(area.left + x, area.top + y)
+                       for x, y in (model.button_rect.center() for model in MODELS)]
+        self.clicks = 0
+        self.ended_by = None
+        self._connection = xdisplay.Display(display_name)
+        self._stopping = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
 
-def end_storm(storm):
-    storm.kill()
-    storm.wait()
+    def _run(self):
+        try:
+            while not self._stopping.is_set():
+                for x, y in self.points:
+                    xtest.fake_input(self._connection, X.MotionNotify, x=x, y=y)
+                    xtest.fake_input(self._connection, X.ButtonPress, 1)
+                    xtest.fake_input(self._connection, X.ButtonRelease, 1)
+                    self._connection.sync()
+                    self.clicks += 1
+                    if self._stopping.wait(STORM_DELAY_SECONDS):
+                        return
+        except Exception as error:  # the X server went away under it
+            self.ended_by = error
+
+    def running(self):
+        return self._thread.is_alive()
+
+    def wait_for_clicks(self, count, timeout=xharness.DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while self.clicks < count and self.running() and time.monotonic() < deadline:
+            time.sleep(0.01)
+        if self.clicks < count:
+            raise AssertionError(f"the click storm sent {self.clicks} clicks, not {count}: "
+                                 f"{self.ended_by or 'it did not keep up'}")
+
+    def stop(self):
+        self._stopping.set()
+        self._thread.join()
+        with contextlib.suppress(Exception):
+            self._connection.close()
 
 
 class XServerDies(Form1Case):
@@ -83,11 +119,11 @@ class XServerDies(Form1Case):
         self.addCleanup(session.stop)
         program, window = self.enterContext(
             xharness.running(session.display, [self.executable], session.env(), CAPTION))
-        storm = background_storm(session, window) if during_storm else None
+        storm = BackgroundStorm(session.server.name, window) if during_storm else None
         if storm:
-            self.addCleanup(end_storm, storm)
-            time.sleep(0.5)
-            self.assertIsNone(storm.poll(), "the click storm ended before the X server was killed")
+            self.addCleanup(storm.stop)
+            storm.wait_for_clicks(STORM_CLICKS_BEFORE_FAULT)
+            self.assertTrue(storm.running(), "the click storm ended before the X server was killed")
         session.server.kill(signal.SIGKILL)
         status = wait_raw_status(program, END_LIMIT_SECONDS)
         self.assertIsNotNone(status, f"the program still runs {END_LIMIT_SECONDS:g} s after "
@@ -113,20 +149,19 @@ class XServerDies(Form1Case):
 class ClosedDuringAStorm(Form1Case):
     def test_close_request_in_the_middle_of_a_storm_ends_with_status_0(self):
         with self.running() as (program, window):
-            storm = background_storm(self.session, window)
-            self.addCleanup(end_storm, storm)
-            time.sleep(0.5)
-            self.assertIsNone(storm.poll(), "the click storm ended before the window was closed")
+            storm = BackgroundStorm(self.session.server.name, window)
+            self.addCleanup(storm.stop)
+            storm.wait_for_clicks(STORM_CLICKS_BEFORE_FAULT)
+            clicking = storm.running()
             xharness.request_close(window)
+            self.assertTrue(clicking, "the storm was over before the window was closed, so the "
+                                      f"close did not come in its middle: {storm.ended_by}")
             status = wait_raw_status(program, END_LIMIT_SECONDS)
-            still_clicking = storm.poll() is None
             self.assertIsNotNone(status, "the program did not end after its window was closed")
             self.assertEqual(describe_raw(status), "exit status 0",
                              f"closing the window during a click storm ended the program with "
                              f"{describe_raw(status)}; it wrote {program.stderr.strip()!r}")
-            self.assertTrue(still_clicking, "the storm was over before the program ended, so "
-                                            "the close did not come in its middle")
-            print("window closed during a click storm: exit status 0")
+            print(f"window closed during a click storm, after {storm.clicks} clicks: exit status 0")
 
 
 class EndingSignals(Form1Case):

@@ -136,6 +136,10 @@ ENVIRONMENTS = {
          "XDG_RUNTIME_DIR": made(p, "run", READ_ONLY)}, ()),
 }
 
+# The rows about folders the user may not write to, which root may write to
+# all the same: run as root, they would test nothing.
+UNWRITABLE_ROWS = {name for name in ENVIRONMENTS if "read-only" in name or "not writable" in name}
+
 # Environments in which no window can open: the program must say so and end.
 REFUSALS = {
     "DISPLAY unset": lambda p: ({}, ("DISPLAY",)),
@@ -233,10 +237,16 @@ class Environment(HostileStart):
         return env
 
     def test_user_environments_change_nothing(self):
+        skipped = 0
         for name, row in ENVIRONMENTS.items():
             with self.subTest(name):
+                if name in UNWRITABLE_ROWS and os.geteuid() == 0:
+                    skipped += 1
+                    self.skipTest(f"run as root, for whom no folder is read-only, since "
+                                  f"{UNPRIVILEGED_USER} cannot reach the build tree")
                 self.assert_same_first_screen(name, self.env(row))
-        print(f"environments tried: {len(ENVIRONMENTS)} that show the window, as {running_as()}")
+        print(f"environments tried: {len(ENVIRONMENTS) - skipped} that show the window, as "
+              f"{running_as()}; {skipped} skipped")
 
     def test_no_window_possible_is_said_and_ends(self):
         for name, row in REFUSALS.items():
@@ -271,7 +281,8 @@ def as_unprivileged_user():
          xharness.__file__]).returncode == 0
     if not reachable:
         print(f"note: running as root, since {UNPRIVILEGED_USER} cannot reach {program}; "
-              "read-only folders are not read-only for root", file=sys.stderr)
+              f"the {len(UNWRITABLE_ROWS)} rows of folders a user cannot write to are skipped, "
+              "since no folder is read-only for root", file=sys.stderr)
         return
     # Screenshots of a failure go where that user may write.
     env = dict(os.environ, VARO_HOSTILE_AS_USER="1", HOME="/tmp", TMPDIR="/tmp",

@@ -11,7 +11,6 @@
 #include "qt_design.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -34,14 +33,15 @@ namespace {
 enum { ClickCount = 10000 }; // VARO_STORM_CLICKS=<n> runs a longer storm
 // Every this many clicks the painted window is grabbed and compared with the pictures.
 enum { ScreenshotEvery = 250 };
-// Peak memory after the storm may exceed its value after the first eight clicks by this
-// much. Measured (tests/README.md): about 600 KiB once, for the looks of pressed and
-// focused buttons, and no more after 40,000 clicks than after 10,000; what is left of
-// the bound catches a leak of about 150 bytes per click.
-constexpr qint64 PeakGrowthBoundKiB = 2048;
-
-// glibc's own starting value for the threshold above which a block gets its own mapping.
-constexpr int MmapThresholdBytes = 128 * 1024;
+// What the program holds is measured as the heap in use (malloc's own count, with the
+// allocator set up as the program runs it) after the first half of the storm and after
+// the whole of it: the first half has drawn every look a button can have, so the second
+// may hold no more than this many bytes per click more, plus what the allocator rounds.
+// Measured (tests/README.md): 0 to 2 KiB over 5,000 clicks, and 0 over 20,000; one
+// allocation left behind per click, however small (glibc's smallest block takes 32
+// bytes), fails.
+constexpr qint64 HeldPerClickBoundBytes = 16;
+constexpr qint64 HeapNoiseBoundBytes = 64 * 1024;
 
 // In the second storm the colour scheme changes before one click in twenty.
 constexpr double SchemeChangeChance = 0.05;
@@ -51,11 +51,11 @@ constexpr double SchemeChangeChance = 0.05;
 // scheme change with heaptrack, all inside QFusionStyle; none of it is ours.
 constexpr qint64 ToolkitKeepsPerSchemeChangeKiB = 8;
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer keeps freed memory in quarantine, so peak memory says nothing there.
-constexpr bool PeakMemoryIsMeaningful = false;
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+// AddressSanitizer has an allocator of its own, which glibc's count does not see.
+constexpr bool HeapIsMeasured = false;
 #else
-constexpr bool PeakMemoryIsMeaningful = true;
+constexpr bool HeapIsMeasured = true;
 #endif
 
 // How a click reaches a button.
@@ -105,15 +105,16 @@ QPalette paletteOf(const Scheme& scheme) {
     return palette;
 }
 
-// The peak resident set size of this process, in KiB, as the kernel counts it.
-std::optional<qint64> peakResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return std::nullopt;
+// The bytes the GUI thread's allocations hold now, as glibc's malloc counts them: in
+// use in the main arena, and in blocks mapped on their own. Freed memory the allocator
+// keeps for later is not counted, so where a large transient buffer lands says nothing.
+qint64 heapInUseBytes() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#else
+    return 0;
+#endif
 }
 
 quint32 stormSeed() {
@@ -128,18 +129,6 @@ class ClickStormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-        // glibc raises its mmap threshold each time a large block is freed, so after
-        // the first window grab (2.8 MB) later grabs come from the heap, and where one
-        // lands there decides the peak by up to 1.5 MiB from run to run. A fixed
-        // threshold keeps every large transient buffer in its own mapping; the small
-        // allocations a leak would be made of are measured as before.
-        QVERIFY2(mallopt(M_MMAP_THRESHOLD, MmapThresholdBytes) == 1,
-                 "cannot fix the allocator's mmap threshold");
-#endif
-    }
-
     void init() {
         QApplication::setPalette(QApplication::style()->standardPalette());
         form_ = std::make_unique<Form1>();
@@ -168,16 +157,25 @@ private slots:
         clickEachButtonOnce();
         if (QTest::currentTestFailed())
             return;
-        const std::optional<qint64> firstRound = peakResidentKiB();
 
-        storm(random, seed, changeSchemes);
+        const int half = clicks_ / 2;
+        storm(random, seed, changeSchemes, 1, half);
         if (QTest::currentTestFailed())
             return;
-        const qint64 toolkitAllowance =
-            changeSchemes
-                ? QPixmapCache::cacheLimit() + schemeChangeCount_ * ToolkitKeepsPerSchemeChangeKiB
-                : 0;
-        checkPeakGrowth(QTest::currentDataTag(), firstRound, toolkitAllowance);
+        const qint64 afterHalf = heapInUseBytes();
+        const int firstHalfSchemeChanges = schemeChangeCount_;
+        storm(random, seed, changeSchemes, half + 1, clicks_);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 afterAll = heapInUseBytes();
+        // What Fusion keeps of looks drawn under earlier schemes (see above).
+        const qint64 toolkitAllowance = changeSchemes
+                                            ? QPixmapCache::cacheLimit() * 1024 +
+                                                  (schemeChangeCount_ - firstHalfSchemeChanges) *
+                                                      ToolkitKeepsPerSchemeChangeKiB * 1024
+                                            : 0;
+        checkHeldPerClick(QTest::currentDataTag(), clicks_ - half, afterHalf, afterAll,
+                          toolkitAllowance);
     }
 
 private:
@@ -200,19 +198,22 @@ private:
         }
     }
 
-    void storm(std::mt19937& random, quint32 seed, bool changeSchemes) {
+    // Clicks number `first` to `last` of the storm.
+    void storm(std::mt19937& random, quint32 seed, bool changeSchemes, int first, int last) {
         std::uniform_int_distribution<int> model(0, ModelCount - 1);
         std::uniform_int_distribution<int> input(0, int(Inputs.size()) - 1);
         std::uniform_int_distribution<int> scheme(0, int(Schemes.size()) - 1);
         std::bernoulli_distribution schemeChanges(SchemeChangeChance);
-        schemeChangeCount_ = 0;
-        const char* schemeName = "light";
+        if (first == 1) {
+            schemeChangeCount_ = 0;
+            schemeName_ = "light";
+        }
 
-        for (int click = 1; click <= clicks_; ++click) {
+        for (int click = first; click <= last; ++click) {
             if (changeSchemes && schemeChanges(random)) {
                 const Scheme& next = Schemes[scheme(random)];
                 QApplication::setPalette(paletteOf(next));
-                schemeName = next.name;
+                schemeName_ = next.name;
                 ++schemeChangeCount_;
             }
             const Input how = Inputs[input(random)];
@@ -230,7 +231,7 @@ private:
                                     .arg(clicks_)
                                     .arg(QLatin1String(inputName(how)))
                                     .arg(target + 1)
-                                    .arg(QLatin1String(schemeName))
+                                    .arg(QLatin1String(schemeName_))
                                     .arg(seed)
                                     .arg(broken)));
         }
@@ -364,29 +365,33 @@ private:
         return {};
     }
 
-    // `toolkitAllowanceKiB`: what the toolkit is known to keep (see above).
-    void checkPeakGrowth(const char* what, std::optional<qint64> firstRound,
-                         qint64 toolkitAllowanceKiB = 0) {
-        const std::optional<qint64> after = peakResidentKiB();
-        QVERIFY2(firstRound && after, "cannot read VmHWM from /proc/self/status");
-        const qint64 growth = *after - *firstRound;
-        const qint64 bound = PeakGrowthBoundKiB + toolkitAllowanceKiB;
-        qInfo("%s: %d clicks held, %d colour scheme changes; peak resident memory %lld KiB after "
-              "the first eight clicks, %lld KiB after the storm: growth %lld KiB, bound %lld KiB%s",
-              what, clicks_, schemeChangeCount_, *firstRound, *after, growth, bound,
-              PeakMemoryIsMeaningful ? "" : " (not checked under AddressSanitizer)");
-        if (PeakMemoryIsMeaningful)
+    // `clicks` more clicks took the heap in use from `before` to `after` bytes;
+    // `toolkitAllowance`: what the toolkit is known to keep (see above).
+    void checkHeldPerClick(const char* what, int clicks, qint64 before, qint64 after,
+                           qint64 toolkitAllowance) {
+        const qint64 growth = after - before;
+        const qint64 bound =
+            HeldPerClickBoundBytes * clicks + HeapNoiseBoundBytes + toolkitAllowance;
+        qInfo("%s: %d clicks held, %d colour scheme changes; heap in use %lld bytes after %d "
+              "clicks, %lld bytes after %d: %+lld bytes, %.2f bytes per click, bound %lld bytes%s",
+              what, clicks_, schemeChangeCount_, before, clicks_ - clicks, after, clicks_, growth,
+              double(growth) / clicks, bound,
+              HeapIsMeasured ? "" : " (not checked: this allocator is not glibc's)");
+        if (HeapIsMeasured)
             QVERIFY2(growth <= bound,
-                     qPrintable(QStringLiteral("%1: peak memory grew by %2 KiB over the storm, "
-                                               "more than %3 KiB: something is kept per click")
+                     qPrintable(QStringLiteral("%1: the heap in use grew by %2 bytes over the "
+                                               "last %3 clicks, more than %4: something is kept "
+                                               "per click")
                                     .arg(QLatin1String(what))
                                     .arg(growth)
+                                    .arg(clicks)
                                     .arg(bound)));
     }
 
     std::unique_ptr<Form1> form_;
     std::optional<int> shown_; // the model clicked last, as the user sees it
     int schemeChangeCount_ = 0;
+    const char* schemeName_ = "light";
     const int clicks_ = qEnvironmentVariableIntValue("VARO_STORM_CLICKS") > 0
                             ? qEnvironmentVariableIntValue("VARO_STORM_CLICKS")
                             : int(ClickCount);

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,7 +28,6 @@
 namespace {
 
 using varo::EmbeddedPicture;
-using varo::test::bytesOf;
 using varo::test::picturesWith;
 
 // Starting Form1 with the pictures must fail with a message holding `needle`,
@@ -61,23 +61,15 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
         DestroyWindow(left);
 }
 
-const std::uint8_t NotAJpeg[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
-
 TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
-    enum { HeadersOnly = 600 };
-    const auto image1 = bytesOf("Image1");
-    const auto image3 = bytesOf("Image3");
-    expectStartupRefused("refused: Image3 cut short",
-                         picturesWith("Image3", image3.first(HeadersOnly)),
-                         "The picture Image3 (board-2630.jpg) cannot be shown");
-    expectStartupRefused("refused: Image10 not a JPEG", picturesWith("Image10", NotAJpeg),
-                         "The picture Image10 (banner.jpg) cannot be shown");
-    expectStartupRefused("refused: Image9 empty", picturesWith("Image9", {}),
-                         "The picture Image9 (interface-box.jpg) cannot be shown");
-    expectStartupRefused("refused: Image3 of Image1's size", picturesWith("Image3", image1),
-                         "Image3 (board-2630.jpg) is 369 x 505 pixels; its place needs 521 x 558");
-    expectStartupRefused("refused: Image5 missing", picturesWith("Image5", {}, true),
-                         "picture for Image5 is missing");
+    for (const varo::test::PictureFault& row : varo::test::PictureFaults) {
+        // This front end's own words where WIC refuses the bytes.
+        const std::string needle =
+            row.fault == varo::test::Fault::Undecodable
+                ? "The picture " + std::string(row.named) + " cannot be shown"
+                : std::string(row.named);
+        expectStartupRefused("refused: " + std::string(row.name), picturesWith(row), needle);
+    }
 }
 
 // Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
@@ -479,7 +471,19 @@ HRESULT annotationSupport() {
 }
 
 // Each button is named by its model, without the caption's leading space,
-// and described; read from the button itself and through the client area.
+// and described; read from the button itself and through the client area,
+// as a screen reader reads them (AccessibleObjectFromWindow).
+//
+// The names and descriptions are annotations (Accessibility::annotateButtons,
+// through IAccPropServices), which oleacc's standard button object answers
+// with on Windows. Under Wine they cannot be seen at all: Wine 8's
+// IAccPropServices refuses every annotation with E_NOTIMPL, and its standard
+// objects never consult an annotation store, so no tree a screen reader gets
+// under Wine could show them. There the buttons are checked to be named by
+// their captions instead (what annotateButtons leaves them when refused); the
+// same test checks the model names and descriptions wherever the system takes
+// annotations, and EachButtonIsAnnotatedWithItsModel reads back, through a
+// stand-in for the service, what annotateButtons hands it.
 TEST(ScreenReader, ButtonsAreNamedByTheirModel) {
     const HRESULT support = annotationSupport();
     if (FAILED(support))
@@ -513,6 +517,150 @@ TEST(ScreenReader, ButtonsAreNamedByTheirModel) {
             << std::string(row.button) + "'s name read through the client area"
             << ": "
             << "\"" + throughClient + "\", expected \"" + expectedName + "\"";
+    }
+}
+
+// A stand-in for oleacc's annotation service, registered for this process
+// alone: it takes every string annotation a window gives and keeps it, so
+// that what annotateButtons hands the service can be read back even where
+// the system's own service refuses annotations.
+class RecordingAnnotations final : public IAccPropServices, public IClassFactory {
+public:
+    struct Annotation {
+        DWORD object;
+        DWORD child;
+        std::wstring name;
+        std::wstring description;
+        bool cleared = false;
+    };
+    std::map<HWND, Annotation> byWindow;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (id == IID_IUnknown || id == IID_IAccPropServices)
+            *object = static_cast<IAccPropServices*>(this);
+        else if (id == IID_IClassFactory)
+            *object = static_cast<IClassFactory*>(this);
+        else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        return S_OK;
+    }
+    // Lives on the test's stack, registered only while it runs.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID id, void** object) override {
+        return outer ? CLASS_E_NOAGGREGATION : QueryInterface(id, object);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND window, DWORD object, DWORD child,
+                                             MSAAPROPID property, LPCWSTR text) override {
+        Annotation& annotation = byWindow[window];
+        annotation.object = object;
+        annotation.child = child;
+        if (property == PROPID_ACC_NAME)
+            annotation.name = text;
+        else if (property == PROPID_ACC_DESCRIPTION)
+            annotation.description = text;
+        else
+            return E_INVALIDARG;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND window, DWORD, DWORD, const MSAAPROPID*,
+                                             int) override {
+        byWindow[window].cleared = true;
+        return S_OK;
+    }
+
+    // Not asked for by the window.
+    HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int,
+                                            IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int,
+                                                IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**,
+                                                        DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*,
+                                                          DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int,
+                                                 IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*,
+                                                           DWORD*) override {
+        return E_NOTIMPL;
+    }
+};
+
+// What the window hands the annotation service, read where the system's
+// service would have kept it: each button's model and description, on the
+// button's own client object, and cleared again when the window goes.
+TEST(ScreenReader, EachButtonIsAnnotatedWithItsModel) {
+    RecordingAnnotations annotations;
+    DWORD registration = 0;
+    const HRESULT registered =
+        CoRegisterClassObject(CLSID_AccPropServices, static_cast<IClassFactory*>(&annotations),
+                              CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration);
+    ASSERT_TRUE(SUCCEEDED(registered))
+        << "cannot stand in for the annotation service: " << static_cast<unsigned long>(registered);
+    std::vector<HWND> buttons;
+    {
+        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+        for (HWND child = GetWindow(form.handle(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            buttons.push_back(child);
+    }
+    CoRevokeClassObject(registration);
+    ASSERT_EQ(buttons.size(), std::size_t(varo::design::ModelCount));
+    for (int index = 0; index < varo::design::ModelCount; ++index) {
+        const auto& row = varo::design::ModelTable[index];
+        const auto found = annotations.byWindow.find(buttons[index]);
+        if (found == annotations.byWindow.end()) {
+            ADD_FAILURE() << row.button << " was given no accessible name or description";
+            continue;
+        }
+        const RecordingAnnotations::Annotation& annotation = found->second;
+        const std::string name = varo::win32::narrow(annotation.name);
+        const std::string description = varo::win32::narrow(annotation.description);
+        EXPECT_TRUE(name == std::string(row.model)) << row.button << "'s annotated name: \"" << name
+                                                    << "\", expected \"" << row.model << "\"";
+        EXPECT_TRUE(description == "Shows the circuit board of model " + std::string(row.model))
+            << row.button << "'s annotated description: \"" << description << "\"";
+        EXPECT_TRUE(annotation.object == static_cast<DWORD>(OBJID_CLIENT) &&
+                    annotation.child == CHILDID_SELF)
+            << row.button << ": annotated on object " << annotation.object << " child "
+            << annotation.child << ", not on the button's own client object";
+        EXPECT_TRUE(annotation.cleared) << row.button << "'s annotations outlived the window";
     }
 }
 

@@ -8,15 +8,7 @@
 
 #include <windows.h>
 
-namespace {
-
-// Enough for the headers, far too little for the picture's data.
-enum { KeptBytes = 600 };
-
-} // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    const auto cut = varo::test::bytesOf("Image3").first(KeptBytes);
-    const auto pictures = varo::test::picturesWith("Image3", cut);
+    const auto pictures = varo::test::picturesWith(varo::test::pictureFault("Image3 cut short"));
     return varo::win32::runProgram(instance, pictures, showCommand);
 }

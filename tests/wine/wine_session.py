@@ -1,8 +1,17 @@
 """One Wine session for all of the Windows program's tests: an Xvfb, a Wine
 prefix under the build tree and one persistent wineserver.
 
-    wine_session.py start CONFIG   (the fixture's setup test)
-    wine_session.py stop CONFIG    (its cleanup test)
+    wine_session.py template CONFIG   (a build step: finishes the prefix to copy)
+    wine_session.py start CONFIG      (the fixture's setup test)
+    wine_session.py stop CONFIG       (its cleanup test)
+
+A prefix takes 0.6 GB (32-bit) to 1.3 GB (64-bit), almost all of it the
+DLLs and programs Wine installs and then only reads. The build boots one
+prefix for each kind (its own tools run in it) and finishes it once as the
+template; each desktop starts on a copy that hard-links those files and has
+its own registry, settings and user folders. The template lists what its
+copies share, and a desktop's stop fails if Wine has written to one of
+those files in place, which would have changed the template and every copy.
 
 The tests take the session's lock, so only one Windows program is on its
 desktop at a time; they run in parallel with every other test.
@@ -33,6 +42,13 @@ DLL_OVERRIDES = "mscoree,mshtml="
 COMMAND_TIMEOUT = 120
 # What Wine prints when it could not create the process it was asked to run.
 WINE_COULD_NOT_START = "ShellExecuteEx failed"
+# The files of a prefix Wine installs and then only reads, by suffix: a copy
+# of a prefix hard-links them. Everything else (the registry, the .ini files,
+# the users' folders) is copied.
+SHARED_SUFFIXES = {".acm", ".ax", ".com", ".cpl", ".dll", ".drv", ".ds", ".exe", ".fon", ".msstyles",
+                   ".nls", ".ocx", ".sys", ".tlb", ".ttc", ".ttf", ".vxd"}
+# In the template: the shared files, each with its size and modification time.
+SHARED_LIST = "varo-shared-files.json"
 
 
 def load_config(path):
@@ -96,6 +112,91 @@ class Session:
                        timeout=COMMAND_TIMEOUT, check=False)
 
 
+def template(config):
+    """Finishes the prefix the build has run its tools in (booted, Wine's
+    fonts, settings) and lists the files its copies will share. A finished
+    template is left alone until Wine updates it (a new Wine version)."""
+    prefix = config["template"]
+    session = Session(dict(config, prefix=prefix), display="")
+    # The build's own tools may have left a short-lived server on it.
+    session.wineserver("-w")
+    listed = read_shared_list(prefix)
+    if listed and listed["wineVersion"] == wine_version(prefix):
+        print(f"Wine prefix {prefix} is ready to copy")
+        return
+    prepare_prefix(session, persistent=False)
+    # The last Wine command's server writes the registry as it ends.
+    session.wineserver("-w")
+    shared = {}
+    for path in shared_files(prefix):
+        status = os.stat(os.path.join(prefix, path))
+        shared[path] = [status.st_size, status.st_mtime_ns]
+    with open(os.path.join(prefix, SHARED_LIST), "w", encoding="utf-8") as file:
+        json.dump({"wineVersion": wine_version(prefix), "files": shared}, file)
+    print(f"Wine prefix {prefix} is ready to copy; its copies share {len(shared)} files")
+
+
+def wine_version(prefix):
+    """What Wine wrote when it last set the prefix up (a new Wine updates it)."""
+    with open(os.path.join(prefix, ".update-timestamp"), encoding="ascii", errors="replace") as file:
+        return file.read().strip()
+
+
+def read_shared_list(prefix):
+    try:
+        with open(os.path.join(prefix, SHARED_LIST), encoding="utf-8") as file:
+            return json.load(file)
+    except FileNotFoundError:
+        return None
+
+
+def shared_files(prefix):
+    for folder, _, names in os.walk(prefix):
+        for name in names:
+            path = os.path.join(folder, name)
+            if os.path.splitext(name)[1].lower() in SHARED_SUFFIXES and not os.path.islink(path):
+                yield os.path.relpath(path, prefix)
+
+
+def copy_prefix(template_prefix, prefix):
+    """A fresh copy of the template: its shared files hard-linked, the rest
+    copied, symbolic links (the drive letters) kept as links."""
+    listed = read_shared_list(template_prefix)
+    if not listed:
+        raise AssertionError(f"the Wine prefix {template_prefix} has not been finished by the build "
+                             f"(no {SHARED_LIST}): build the tree before testing it")
+    shared = listed["files"]
+    if os.path.lexists(prefix):
+        shutil.rmtree(prefix)
+
+    def link_or_copy(source, target):
+        if os.path.relpath(source, template_prefix) in shared:
+            os.link(source, target)
+        else:
+            shutil.copy2(source, target)
+
+    shutil.copytree(template_prefix, prefix, symlinks=True, copy_function=link_or_copy)
+
+
+def check_shared_files(config):
+    """Fails if Wine has written in place to a file the desktop's prefix
+    shares with the template (and so with every other desktop)."""
+    listed = read_shared_list(config["template"])
+    changed = []
+    for path, (size, mtime) in (listed["files"].items() if listed else ()):
+        try:
+            status = os.stat(os.path.join(config["prefix"], path))
+        except FileNotFoundError:
+            continue  # removed from the copy: the template keeps its own
+        if status.st_nlink > 1 and [status.st_size, status.st_mtime_ns] != [size, mtime]:
+            changed.append(path)
+    if changed:
+        raise AssertionError(f"Wine wrote in place to {len(changed)} file(s) the prefix "
+                             f"{config['prefix']} shares with {config['template']} and the other "
+                             f"desktops, which must therefore be copied, not linked: "
+                             f"{', '.join(sorted(changed)[:10])}")
+
+
 def start(config):
     directory = config["sessionDir"]
     os.makedirs(directory, exist_ok=True)
@@ -109,24 +210,31 @@ def start(config):
     session = Session(config, server.name)
     server.record().save(session.state_file)
     display = server.name
-    prepare_prefix(session)
+    copy_prefix(config["template"], config["prefix"])
+    # The copy has the template's fonts and settings; its server stays up
+    # for the tests, which start many Wine commands one after another.
+    session.wineserver("-p")
     # Starts Wine's desktop on this session's display, before any test runs.
     _, text = session.run(config["probe"], "desktop")
     print(f"Wine session on display {display}, prefix {config['prefix']}: {text.strip()}")
 
 
-def prepare_prefix(session):
-    """Makes the session's prefix ready and its wineserver persistent."""
+def prepare_prefix(session, persistent=True):
+    """Makes the session's prefix ready and, with `persistent`, its
+    wineserver persistent."""
     prefix = session.config["prefix"]
     # The build may have left a short-lived server of its own on this prefix.
     session.wineserver("-w")
-    session.wineserver("-p")
+    if persistent:
+        session.wineserver("-p")
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         session.run("wineboot", "-i")
     fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
     os.makedirs(fonts, exist_ok=True)
     for font in glob.glob(os.path.join(WINE_FONTS, "*")):
-        shutil.copy2(font, fonts)
+        # One already there may be shared with a template: never written again.
+        if not os.path.exists(os.path.join(fonts, os.path.basename(font))):
+            shutil.copy2(font, fonts)
     session.run("reg", "add", UNMANAGED_KEY, "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f")
 
 
@@ -139,9 +247,11 @@ def stop(config):
     Session(config, record.name).wineserver("-k")
     print(record.stop())
     os.remove(state_file)
+    check_shared_files(config)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
-        sys.exit("usage: wine_session.py start|stop CONFIG")
-    {"start": start, "stop": stop}[sys.argv[1]](load_config(sys.argv[2]))
+    steps = {"template": template, "start": start, "stop": stop}
+    if len(sys.argv) != 3 or sys.argv[1] not in steps:
+        sys.exit("usage: wine_session.py template|start|stop CONFIG")
+    steps[sys.argv[1]](load_config(sys.argv[2]))

@@ -93,10 +93,15 @@ class XServer:
             self.process = subprocess.Popen(
                 argv, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                 stdout=self._log, stderr=subprocess.STDOUT, start_new_session=self.detached)
+        except OSError as error:
+            os.close(read_end)
+            self.stop()
+            raise HarnessError(f"Xvfb ({xvfb}) could not be started: {error}") from error
         finally:
             os.close(write_end)
-            # The server holds its own copy; the harness reads the log by name.
-            self._log.close()
+            if self._log:
+                # The server holds its own copy; the harness reads the log by name.
+                self._log.close()
         try:
             self.number = read_display_number(read_end, self.process, timeout, self.log_text)
         except HarnessError:
@@ -143,6 +148,7 @@ class XServer:
                 self.process.kill()
                 self.process.wait()
         if self._log:
+            self._log.close()
             # A detached server's record may have removed it already.
             with contextlib.suppress(FileNotFoundError):
                 os.unlink(self._log.name)
@@ -312,6 +318,15 @@ def listens_on_display(pid, number):
     return False
 
 
+def signal_if_running(pid, sig):
+    """Sends `sig` to `pid`; False where the process has already ended."""
+    try:
+        os.kill(pid, sig)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 @dataclass(frozen=True)
 class ServerRecord:
     """A detached X server as written down by the process that started it."""
@@ -366,16 +381,22 @@ class ServerRecord:
         reason = self.why_not_ours()
         if reason:
             return f"X server {self.name} not signalled: {reason}"
-        os.kill(self.pid, signal.SIGTERM)
+        # The server may end of itself between the check and the signal.
+        if not signal_if_running(self.pid, signal.SIGTERM):
+            return self._stopped()
         # The server closes its sockets before it ends: wait for the process.
         # Past the check above, the process id and start time alone prove it
         # is ours, so one that hangs after closing its sockets is killed too.
         if not self.wait_to_end(timeout):
-            os.kill(self.pid, signal.SIGKILL)
+            signal_if_running(self.pid, signal.SIGKILL)
             if not self.wait_to_end(timeout):
                 return f"X server {self.name} did not end, even on SIGKILL (process {self.pid})"
-        if self.log and os.path.exists(self.log):
-            os.unlink(self.log)
+        return self._stopped()
+
+    def _stopped(self):
+        if self.log:
+            with contextlib.suppress(FileNotFoundError):
+                os.unlink(self.log)
         return f"X server {self.name} stopped"
 
     def wait_to_end(self, timeout):

@@ -1,5 +1,6 @@
-// What both checking commands do around the checker: read a picture file, say
-// what was found, and keep the build's stamp in step with the verdict.
+// What the checking command (check_pictures) does around the checker: read a
+// picture file, say what was found, and keep the build's stamp in step with
+// the verdict.
 #pragma once
 
 #include "picture_checker.h"
