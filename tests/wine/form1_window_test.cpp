@@ -30,7 +30,7 @@ namespace {
 using varo::EmbeddedPicture;
 using varo::test::picturesWith;
 
-// Starting Form1 with the pictures must fail with a message holding `needle`,
+// Starting Form1 with the pictures must fail with a message starting `needle`,
 // and leave nothing behind: the pictures are decoded once the window exists,
 // so a refused picture must take the window down with it, without a word to
 // the object that is gone (its WM_DESTROY would post the WM_QUIT that closes
@@ -43,10 +43,11 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
         ADD_FAILURE() << name << ": "
                       << "the window was created; expected a message containing \"" + needle + "\"";
     } catch (const varo::win32::PictureError& error) {
+        // The sentence the user reads starts as on Linux, and ends as a sentence.
         const std::string message = error.what();
-        EXPECT_TRUE(message.find(needle) != std::string::npos)
+        EXPECT_TRUE(message.starts_with(needle) && message.ends_with('.'))
             << name << ": "
-            << "message \"" + message + "\" lacks \"" + needle + "\"";
+            << "message \"" + message + "\" is not a sentence starting \"" + needle + "\"";
     }
     MSG quit;
     const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
@@ -62,14 +63,9 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
 }
 
 TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
-    for (const varo::test::PictureFault& row : varo::test::PictureFaults) {
-        // This front end's own words where WIC refuses the bytes.
-        const std::string needle =
-            row.fault == varo::test::Fault::Undecodable
-                ? "The picture " + std::string(row.named) + " cannot be shown"
-                : std::string(row.named);
-        expectStartupRefused("refused: " + std::string(row.name), picturesWith(row), needle);
-    }
+    for (const varo::test::PictureFault& row : varo::test::PictureFaults)
+        expectStartupRefused("refused: " + std::string(row.name), picturesWith(row),
+                             std::string(row.named));
 }
 
 // Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
