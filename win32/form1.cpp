@@ -7,7 +7,6 @@
 #include "resource_ids.h"
 #include "text_conversion.h"
 #include "view_scroll.h"
-#include "web_address.h"
 #include "win32_design.h"
 
 #include <commctrl.h>
@@ -112,8 +111,9 @@ const wchar_t* className() {
 
 } // namespace
 
-Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures) {
-    labelText_ = widen(labelText(WebAddress));
+Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures,
+                         std::string_view webAddress) {
+    labelText_ = widen(labelText(webAddress));
     background_ = GdiObject<HBRUSH>(CreateSolidBrush(toColorRef(design::Form1.background)));
     if (!background_)
         throwLastError("cannot create the window's background brush");
@@ -152,7 +152,7 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     updateScrollBars();
     focusToRestore_ = commands_[0];
     accessibility_ =
-        std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(WebAddress)),
+        std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(webAddress)),
                                         [this](int index) { return pictures_[index].visible; });
 }
 

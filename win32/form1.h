@@ -9,6 +9,7 @@
 #include "form_description.h"
 #include "handles.h"
 #include "picture_decoder.h"
+#include "web_address.h"
 
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace varo::win32 {
 
@@ -30,7 +32,10 @@ public:
     // Throws PictureError naming the picture that cannot be shown, and
     // std::system_error when Windows refuses to create the window or an
     // element; then nothing of it is left, the window included.
-    Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures);
+    // The label shows `webAddress` as written.
+    explicit Form1Window(HINSTANCE instance,
+                         std::span<const EmbeddedPicture> pictures = embeddedPictures(),
+                         std::string_view webAddress = WebAddress);
     ~Form1Window();
     Form1Window(const Form1Window&) = delete;
     Form1Window& operator=(const Form1Window&) = delete;

@@ -18,6 +18,7 @@
 #include <oleacc.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -126,39 +127,62 @@ void pumpMessages() {
     }
 }
 
-// The label as the window paints it (WM_PRINTCLIENT): its background (its
-// first pixel; the text starts with a space) and how many of its own pixels,
-// left of Image9, are in `text`.
+// The client area as the window paints it (WM_PRINTCLIENT), pixel by pixel.
+class PaintedClient {
+public:
+    explicit PaintedClient(HWND window) {
+        GetClientRect(window, &client_);
+        BITMAPINFO info{};
+        info.bmiHeader = {
+            sizeof info.bmiHeader, client_.right, -client_.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+        GdiFlush();
+    }
+    ~PaintedClient() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    PaintedClient(const PaintedClient&) = delete;
+    PaintedClient& operator=(const PaintedClient&) = delete;
+
+    COLORREF colourAt(int x, int y) const {
+        const std::uint32_t bgrx = static_cast<const std::uint32_t*>(bits_)[y * client_.right + x];
+        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
+    }
+
+private:
+    RECT client_{};
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+// The label as the window paints it: its background (its first pixel; the
+// text starts with a space), how many of its own pixels, left of Image9, are
+// in `text`, and the rightmost column of those that are not background.
 struct PaintedLabel {
     COLORREF background;
     int textPixels;
+    int inkRight;
 };
 
 PaintedLabel labelAsPainted(HWND window, COLORREF text) {
-    RECT client;
-    GetClientRect(window, &client);
-    BITMAPINFO info{};
-    info.bmiHeader = {
-        sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    const auto colourAt = [&](int x, int y) {
-        const std::uint32_t bgrx = static_cast<const std::uint32_t*>(bits)[y * client.right + x];
-        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
-    };
+    const PaintedClient painted(window);
     const varo::PixelRect label = varo::design::Label1.rect.pixels();
-    PaintedLabel painted{colourAt(label.left, label.top), 0};
+    PaintedLabel found{painted.colourAt(label.left, label.top), 0, 0};
     for (int y = label.top; y < label.bottom(); ++y)
-        for (int x = label.left; x < varo::design::Image9.rect.pixels().left; ++x)
-            painted.textPixels += colourAt(x, y) == text;
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return painted;
+        for (int x = label.left; x < varo::design::Image9.rect.pixels().left; ++x) {
+            const COLORREF colour = painted.colourAt(x, y);
+            found.textPixels += colour == text;
+            if (colour != found.background)
+                found.inkRight = std::max(found.inkRight, x);
+        }
+    return found;
 }
 
 struct SchemeCase {
@@ -899,6 +923,46 @@ TEST(ScreenReader, ObjectOfAClosedWindowAnswersWithAnError) {
         << ": "
         << "child count result " + std::to_string(counted) + ", name result " +
                std::to_string(named);
+}
+
+struct AddressCase {
+    const char* name;
+    const char* address;
+    const char* plain; // what a label that read markup or escapes would draw instead
+};
+
+// The label shows the address as written, as the Linux window does
+// (tests/qt/tst_form1.cpp): nothing in it is read as markup or an escape, in
+// what is drawn or in what a screen reader hears.
+TEST(Form1Window, AddressThatLooksLikeMarkupIsShownLiterally) {
+    const AddressCase cases[] = {
+        {"bold tag", "<b>x</b>", "x"},
+        {"image tag", "<img src=a.png>", ""},
+        {"entity", "&lt;&gt;", "<>"},
+        {"quotes and a backslash", "\"a\\b\"", "ab"},
+    };
+    const auto drawnWidth = [](const char* address) {
+        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures(), address);
+        return labelAsPainted(form.handle(), 0).inkRight;
+    };
+    for (const AddressCase& row : cases) {
+        const std::string name = std::string("address ") + row.name + ": ";
+        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures(),
+                                      row.address);
+        ComPtr<IAccessible> client = clientObject(form.handle());
+        const std::string heard = client ? nameOf(client.Get(), labelChildId()) : "(no object)";
+        EXPECT_TRUE(heard == row.address)
+            << name + "a screen reader hears the address as written"
+            << ": "
+            << "Label1 is named \"" + heard + "\", not \"" + row.address + "\"";
+        const int literal = labelAsPainted(form.handle(), 0).inkRight;
+        const int plain = drawnWidth(row.plain);
+        EXPECT_TRUE(literal > plain + 10)
+            << name + "the label draws the address as written"
+            << ": "
+            << "its text ends at x = " + std::to_string(literal) + ", where \"" + row.plain +
+                   "\" ends at x = " + std::to_string(plain);
+    }
 }
 
 // The window's outer size for a client area of width x height without bars.
