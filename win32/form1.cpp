@@ -36,19 +36,11 @@ enum { ButtonFocused = WM_APP };
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-// At the layout's 96 dpi, whatever the system's setting: the buttons and the
-// label keep their pixel sizes, so their text must too. Windows scales the
-// whole window of a dpi-unaware program; where it does not (Wine), the window
-// stays consistent at 96 dpi instead of clipping larger text.
-GdiObject<HFONT> createFont(const FontDescription& font) {
-    const std::wstring face = widen(font.face);
-    HFONT handle =
-        CreateFontW(-font.pixelSize(), 0, 0, 0, font.weight, font.italic, font.underline,
-                    font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
-    if (!handle)
+GdiObject<HFONT> ownedFont(const FontDescription& font) {
+    GdiObject<HFONT> owned(createFont(font));
+    if (!owned)
         throwLastError("cannot create the font");
-    return GdiObject<HFONT>(handle);
+    return owned;
 }
 
 // The dialog keyboard interface turns a push button that the focus reaches
@@ -146,8 +138,8 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     for (int index = 0; index < PictureCount; ++index)
         pictures_[index].bitmap = decodeForElement(decoder, pictures, PictureElements[index]);
 
-    buttonFont_ = createFont(ModelButtons.font);
-    labelFont_ = createFont(Label1.font);
+    buttonFont_ = ownedFont(ModelButtons.font);
+    labelFont_ = ownedFont(Label1.font);
     createButtons(instance);
     updateScrollBars();
     focusToRestore_ = commands_[0];
