@@ -59,7 +59,7 @@ int reportFailure(const std::string& message) {
     return 1;
 }
 
-int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand) {
+int runApplication(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -67,7 +67,7 @@ int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, in
     if (FAILED(com.result()))
         return reportFailure(failure::serviceUnavailable("COM", describeError(com.result())));
     try {
-        Form1Window form1(instance, pictures);
+        Form1 form1(instance, pictures);
         form1.load();
         form1.show(showCommand);
         return runMessageLoop(form1.handle());

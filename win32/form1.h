@@ -21,7 +21,7 @@
 
 namespace varo::win32 {
 
-class Form1Window {
+class Form1 {
 public:
     // Sizable, like a default form; the layout stays put whatever the size,
     // and a window smaller than it gains scroll bars on the cut side.
@@ -33,12 +33,12 @@ public:
     // std::system_error when Windows refuses to create the window or an
     // element; then nothing of it is left, the window included.
     // The label shows `webAddress` as written.
-    explicit Form1Window(HINSTANCE instance,
-                         std::span<const EmbeddedPicture> pictures = embeddedPictures(),
-                         std::string_view webAddress = WebAddress);
-    ~Form1Window();
-    Form1Window(const Form1Window&) = delete;
-    Form1Window& operator=(const Form1Window&) = delete;
+    explicit Form1(HINSTANCE instance,
+                   std::span<const EmbeddedPicture> pictures = embeddedPictures(),
+                   std::string_view webAddress = WebAddress);
+    ~Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
 
     void load();
     void select(int modelIndex);

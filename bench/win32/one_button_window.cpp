@@ -18,7 +18,7 @@ namespace {
 
 using namespace varo::design;
 
-constexpr DWORD WindowStyle = varo::win32::Form1Window::Style;
+constexpr DWORD WindowStyle = varo::win32::Form1::Style;
 const wchar_t* const ClassName = L"OneButtonBaseline";
 const wchar_t* const Title = L"one-button baseline";
 

@@ -40,7 +40,7 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
                           const std::string& needle) {
     const std::wstring formClass = varo::win32::widen(varo::design::Form1.name);
     try {
-        varo::win32::Form1Window form(GetModuleHandleW(nullptr), pictures);
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), pictures);
         ADD_FAILURE() << name << ": "
                       << "the window was created; expected a message containing \"" + needle + "\"";
     } catch (const varo::win32::PictureError& error) {
@@ -63,7 +63,7 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
         DestroyWindow(left);
 }
 
-TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
+TEST(Form1, StartupRefusesAFaultyPictureNamingIt) {
     for (const varo::test::PictureFault& row : varo::test::PictureFaults)
         expectStartupRefused("refused: " + std::string(row.name), picturesWith(row),
                              std::string(row.named));
@@ -72,8 +72,8 @@ TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
 // Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
 // system's dpi: the buttons and the label keep their pixel sizes, so their
 // text must keep its size too.
-TEST(Form1Window, FontsAreMadeForTheLayoutsDpi) {
-    varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+TEST(Form1, FontsAreMadeForTheLayoutsDpi) {
+    varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -213,8 +213,8 @@ const SchemeCase SchemeCases[] = {
 // Each scheme is set while the window is on screen: the label is marked for
 // repainting and painted in the scheme's colours where they can be read,
 // else white on black.
-TEST(Form1Window, LabelFollowsTheColourScheme) {
-    varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+TEST(Form1, LabelFollowsTheColourScheme) {
+    varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     form.load();
     form.show(SW_SHOWNOACTIVATE);
     pumpMessages();
@@ -329,7 +329,7 @@ ComPtr<IAccessible> clientObject(HWND window) {
 }
 
 struct ShownForm {
-    varo::win32::Form1Window form{GetModuleHandleW(nullptr), varo::embeddedPictures()};
+    varo::win32::Form1 form{GetModuleHandleW(nullptr), varo::embeddedPictures()};
     ShownForm() {
         form.load();
         form.show(SW_SHOWNOACTIVATE);
@@ -655,7 +655,7 @@ TEST(ScreenReader, EachButtonIsAnnotatedWithItsModel) {
         << "cannot stand in for the annotation service: " << static_cast<unsigned long>(registered);
     std::vector<HWND> buttons;
     {
-        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures());
         for (HWND child = GetWindow(form.handle(), GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT))
             buttons.push_back(child);
@@ -934,7 +934,7 @@ struct AddressCase {
 // The label shows the address as written, as the Linux window does
 // (tests/qt/tst_form1.cpp): nothing in it is read as markup or an escape, in
 // what is drawn or in what a screen reader hears.
-TEST(Form1Window, AddressThatLooksLikeMarkupIsShownLiterally) {
+TEST(Form1, AddressThatLooksLikeMarkupIsShownLiterally) {
     const AddressCase cases[] = {
         {"bold tag", "<b>x</b>", "x"},
         {"image tag", "<img src=a.png>", ""},
@@ -942,13 +942,12 @@ TEST(Form1Window, AddressThatLooksLikeMarkupIsShownLiterally) {
         {"quotes and a backslash", "\"a\\b\"", "ab"},
     };
     const auto drawnWidth = [](const char* address) {
-        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures(), address);
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures(), address);
         return labelAsPainted(form.handle(), 0).inkRight;
     };
     for (const AddressCase& row : cases) {
         const std::string name = std::string("address ") + row.name + ": ";
-        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures(),
-                                      row.address);
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures(), row.address);
         ComPtr<IAccessible> client = clientObject(form.handle());
         const std::string heard = client ? nameOf(client.Get(), labelChildId()) : "(no object)";
         EXPECT_TRUE(heard == row.address)
@@ -968,8 +967,7 @@ TEST(Form1Window, AddressThatLooksLikeMarkupIsShownLiterally) {
 // The window's outer size for a client area of width x height without bars.
 void resizeClient(HWND window, int width, int height) {
     RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, varo::win32::Form1Window::Style, FALSE,
-                       varo::win32::Form1Window::ExStyle);
+    AdjustWindowRectEx(&outer, varo::win32::Form1::Style, FALSE, varo::win32::Form1::ExStyle);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     pumpMessages();
@@ -992,7 +990,7 @@ struct ScrollBarCase {
     bool down;
 };
 
-TEST(Form1Window, ScrollBarsOnlyOnTheCutSide) {
+TEST(Form1, ScrollBarsOnlyOnTheCutSide) {
     const ScrollBarCase cases[] = {
         {"the layout's size", 1016, 710, false, false},
         {"larger", 1280, 1024, false, false},
@@ -1024,7 +1022,7 @@ TEST(Form1Window, ScrollBarsOnlyOnTheCutSide) {
     }
 }
 
-TEST(Form1Window, WheelAndFocusScrollTheView) {
+TEST(Form1, WheelAndFocusScrollTheView) {
     ShownForm shown;
     resizeClient(shown.form.handle(), 800, 600);
     HWND e65 = shown.button(7);
