@@ -135,7 +135,7 @@ foreach(at RANGE 0 ${varo_last_digit} 2)
         string(APPEND VARO_IDENTITY_JSON_BYTES ",0x${varo_byte}")
     endif()
 endforeach()
-configure_file("${VARO_SOURCE_DIR}/qt/package_note.cpp.in" "${VARO_IDENTITY_DIR}/package_note.cpp" @ONLY)
+configure_file("${VARO_SOURCE_DIR}/dist/linux/package_note.cpp.in" "${VARO_IDENTITY_DIR}/package_note.cpp" @ONLY)
 
 configure_file("${VARO_SOURCE_DIR}/dist/win/version.rc.in" "${VARO_IDENTITY_DIR}/${VARO_EXECUTABLE_NAME}.rc" @ONLY)
 set(VARO_WINDOWS_RESOURCE_SCRIPT "${VARO_IDENTITY_DIR}/${VARO_EXECUTABLE_NAME}.rc")

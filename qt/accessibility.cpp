@@ -38,14 +38,12 @@ public:
 private:
     // Looked up each time: the interface may be made while Form1 is still
     // being built, before its announcement exists.
-    BoardAnnouncement* announcement() const {
-        return static_cast<Form1*>(widget())->announcement();
-    }
+    Accessibility* announcement() const { return static_cast<Form1*>(widget())->accessibility(); }
 };
 
 class AnnouncementAccessible final : public QAccessibleObject {
 public:
-    explicit AnnouncementAccessible(BoardAnnouncement* announcement)
+    explicit AnnouncementAccessible(Accessibility* announcement)
         : QAccessibleObject(announcement) {}
 
     QAccessibleInterface* parent() const override {
@@ -75,7 +73,7 @@ public:
     }
 
 private:
-    BoardAnnouncement* announcement() const { return static_cast<BoardAnnouncement*>(object()); }
+    Accessibility* announcement() const { return static_cast<Accessibility*>(object()); }
 };
 
 QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
@@ -83,7 +81,7 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
         return new Form1Accessible(form);
     if (auto* picture = qobject_cast<PictureElement*>(object))
         return new QAccessibleWidget(picture, QAccessible::Graphic);
-    if (auto* announcement = qobject_cast<BoardAnnouncement*>(object))
+    if (auto* announcement = qobject_cast<Accessibility*>(object))
         return new AnnouncementAccessible(announcement);
     return nullptr;
 }
@@ -98,12 +96,12 @@ void installAccessibility() {
     }
 }
 
-BoardAnnouncement::BoardAnnouncement(QObject* window)
+Accessibility::Accessibility(QObject* window)
     : QObject(window) {
-    setObjectName(QStringLiteral("BoardAnnouncement"));
+    setObjectName(QStringLiteral("Accessibility"));
 }
 
-void BoardAnnouncement::announceShown(int modelIndex) {
+void Accessibility::announceShown(int modelIndex) {
     name_ = QString::fromStdString(design::boardShownAnnouncement(modelIndex));
     description_ = QString::fromStdString(design::pictureAccessibleDescription(modelIndex));
     announced_ = true;

@@ -9,15 +9,16 @@ namespace varo {
 // as graphics, and the window's announcements.
 void installAccessibility();
 
-// What Form1 tells screen readers after a click: which board is now on
-// screen and what it shows. Screen readers meet it as a notification that
+// Form1's part of what screen readers hear beyond its widgets, as on Windows:
+// after a click, the announcement of which board is now on screen and what
+// it shows (name() and description()). Screen readers meet it as a notification that
 // appears (AT-SPI has no other message an application can send; Orca speaks
 // a notification as soon as it shows). It has no widget and draws nothing.
-class BoardAnnouncement final : public QObject {
+class Accessibility final : public QObject {
     Q_OBJECT
 
 public:
-    explicit BoardAnnouncement(QObject* window);
+    explicit Accessibility(QObject* window);
 
     void announceShown(int modelIndex);
 

@@ -93,6 +93,14 @@ void startNoSessionBus() {
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
+// Said on the terminal and in a message box; returns the exit status 1.
+int reportFailure(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName.data(), message.c_str());
+    QMessageBox::critical(nullptr, QString::fromLatin1(ProgramName.data()),
+                          QString::fromStdString(message));
+    return 1;
+}
+
 } // namespace
 
 int runApplication() {
@@ -115,10 +123,7 @@ int runApplication() {
         showInsideWorkArea(form1);
         return QApplication::exec();
     } catch (const PictureError& error) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName.data(), error.what());
-        QMessageBox::critical(nullptr, QString::fromLatin1(ProgramName.data()),
-                              QString::fromUtf8(error.what()));
-        return 1;
+        return reportFailure(error.what());
     }
 }
 

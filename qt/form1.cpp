@@ -101,7 +101,7 @@ Form1::Form1(std::span<const EmbeddedPicture> pictures, std::string_view webAddr
     for (int index = 0; index < ModelCount; ++index)
         connect(commands_[index], &QPushButton::clicked, images_[index],
                 [this, index] { select(index); });
-    announcement_ = new BoardAnnouncement(this);
+    accessibility_ = new Accessibility(this);
 
     // Created last: drawn over the elements, and met by screen readers
     // after them.
@@ -203,7 +203,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::select(int modelIndex) {
     applySelect(modelIndex,
                 [this](int index, bool visible) { images_[index]->setVisible(visible); });
-    announcement_->announceShown(modelIndex);
+    accessibility_->announceShown(modelIndex);
 }
 
 } // namespace varo

@@ -15,7 +15,7 @@ class QScrollBar;
 
 namespace varo {
 
-class BoardAnnouncement;
+class Accessibility;
 class PictureElement;
 
 // The program's one window. Everything is created, and every picture decoded,
@@ -34,7 +34,7 @@ public:
     QPushButton* command(int modelIndex) const { return commands_.at(modelIndex); }
     PictureElement* image(int pictureIndex) const { return images_.at(pictureIndex); }
     AddressLabel* label1() const { return label1_; }
-    BoardAnnouncement* announcement() const { return announcement_; }
+    Accessibility* accessibility() const { return accessibility_; }
     // Shown only while the window is smaller than the layout, on the cut side.
     QScrollBar* horizontalScrollBar() const { return horizontalBar_; }
     QScrollBar* verticalScrollBar() const { return verticalBar_; }
@@ -61,7 +61,7 @@ private:
     std::array<QPushButton*, design::ModelCount> commands_{};
     std::array<PictureElement*, design::PictureCount> images_{};
     AddressLabel* label1_ = nullptr;
-    BoardAnnouncement* announcement_ = nullptr;
+    Accessibility* accessibility_ = nullptr;
     QScrollBar* horizontalBar_ = nullptr;
     QScrollBar* verticalBar_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "picture_decoder.h"
 
+#include "failure_messages.h"
+
 #include <QtEndian>
 
 #include <turbojpeg.h>
@@ -17,10 +19,6 @@ namespace {
 
 // QImage::Format_RGB32 is 0xffRRGGBB in native order.
 constexpr TJPF nativeRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
-
-std::string describe(std::string_view what, std::string_view reason) {
-    return "cannot decode the picture " + std::string(what) + ": " + std::string(reason);
-}
 
 // Fresh memory is otherwise mapped one page per fault as the decoder first
 // writes it, thousands of faults for the ten pictures; asking for the whole
@@ -43,7 +41,7 @@ void mapPixelsAhead([[maybe_unused]] uchar* pixels, [[maybe_unused]] qsizetype b
 JpegDecoder::JpegDecoder()
     : handle_(tjInitDecompress()) {
     if (!handle_)
-        throw PictureError(describe("decoder", tjGetErrorStr2(nullptr)));
+        throw PictureError(failure::decoderUnavailable("JPEG decoder", tjGetErrorStr2(nullptr)));
 }
 
 JpegDecoder::~JpegDecoder() {
@@ -52,20 +50,22 @@ JpegDecoder::~JpegDecoder() {
 
 QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view what) {
     if (bytes.empty())
-        throw PictureError(describe(what, "it is empty"));
+        throw PictureError(failure::pictureCannotBeShown(what, "it is empty"));
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
     if (tjDecompressHeader3(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()), &width,
                             &height, &subsampling, &colourspace) != 0)
-        throw PictureError(describe(what, tjGetErrorStr2(handle_)));
+        throw PictureError(failure::pictureCannotBeShown(
+            what, failure::stepFailed("reading the picture's header", tjGetErrorStr2(handle_))));
     if (width <= 0 || height <= 0)
-        throw PictureError(describe(what, "its header gives no picture size"));
+        throw PictureError(failure::pictureCannotBeShown(what, "its header gives no picture size"));
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
-        throw PictureError(describe(what, "not enough memory for " + std::to_string(width) + " x " +
-                                              std::to_string(height) + " pixels"));
+        throw PictureError(
+            failure::pictureCannotBeShown(what, "no memory for its " + std::to_string(width) +
+                                                    " x " + std::to_string(height) + " pixels"));
     mapPixelsAhead(image.bits(), image.sizeInBytes());
     // Stop on warnings too: libjpeg-turbo reports data that ends before the
     // last row only as a warning, and would leave the rest of the picture
@@ -73,7 +73,8 @@ QImage JpegDecoder::decode(std::span<const std::uint8_t> bytes, std::string_view
     if (tjDecompress2(handle_, bytes.data(), static_cast<unsigned long>(bytes.size()), image.bits(),
                       width, static_cast<int>(image.bytesPerLine()), height, nativeRgb32,
                       TJFLAG_STOPONWARNING) != 0)
-        throw PictureError(describe(what, tjGetErrorStr2(handle_)));
+        throw PictureError(failure::pictureCannotBeShown(
+            what, failure::stepFailed("decoding the picture's pixels", tjGetErrorStr2(handle_))));
     return image;
 }
 

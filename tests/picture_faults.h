@@ -47,7 +47,7 @@ struct PictureFault {
     std::string_view element; // whose picture is wrong
     Fault fault;
     std::span<const std::uint8_t> (*bytes)(); // what it holds instead (unused when Missing)
-    std::string_view named;                   // what the refusal must say, in both front ends
+    std::string_view named; // how the refusal the user reads starts, in both front ends
 };
 
 namespace fault_bytes {
@@ -76,18 +76,20 @@ inline std::span<const std::uint8_t> image1() {
 } // namespace fault_bytes
 
 inline constexpr PictureFault PictureFaults[] = {
-    {"Image5 broken", "Image5", Fault::Undecodable, fault_bytes::noData, "Image5 (board-6111.jpg)"},
+    {"Image5 broken", "Image5", Fault::Undecodable, fault_bytes::noData,
+     "The picture Image5 (board-6111.jpg) cannot be shown: "},
     {"Image3 cut short", "Image3", Fault::Undecodable, fault_bytes::headersOfImage3,
-     "Image3 (board-2630.jpg)"},
-    {"Image10 not a JPEG", "Image10", Fault::Undecodable, fault_bytes::gif, "Image10 (banner.jpg)"},
+     "The picture Image3 (board-2630.jpg) cannot be shown: "},
+    {"Image10 not a JPEG", "Image10", Fault::Undecodable, fault_bytes::gif,
+     "The picture Image10 (banner.jpg) cannot be shown: "},
     {"Image9 empty", "Image9", Fault::Undecodable, fault_bytes::nothing,
-     "Image9 (interface-box.jpg)"},
+     "The picture Image9 (interface-box.jpg) cannot be shown: "},
     {"Image3 of Image1's size", "Image3", Fault::WrongSize, fault_bytes::image1,
-     "Image3 (board-2630.jpg) is 369 x 505 pixels; its place needs 521 x 558"},
+     "The picture Image3 (board-2630.jpg) is 369 x 505 pixels; its place needs 521 x 558."},
     {"Image5 missing", "Image5", Fault::Missing, nullptr,
-     "picture for Image5 is missing from the program"},
+     "The picture for Image5 is missing from the program."},
     {"Image9 missing", "Image9", Fault::Missing, nullptr,
-     "picture for Image9 is missing from the program"},
+     "The picture for Image9 is missing from the program."},
 };
 
 inline std::vector<EmbeddedPicture> picturesWith(const PictureFault& row) {

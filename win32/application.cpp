@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "failure_messages.h"
 #include "form1.h"
 #include "identity.h"
 #include "text_conversion.h"
@@ -21,23 +22,15 @@ int runMessageLoop(HWND form) {
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
         if (got == -1)
-            return reportFailure("The window stopped receiving messages: " +
-                                 std::system_category().message(static_cast<int>(GetLastError())));
+            return reportFailure(failure::sentence(
+                "The window stopped receiving messages",
+                std::system_category().message(static_cast<int>(GetLastError()))));
         if (!IsDialogMessageW(form, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
     return static_cast<int>(message.wParam);
-}
-
-// The shared picture checks speak in clauses; a message box speaks in sentences.
-std::string asSentence(std::string text) {
-    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
-        text.front() = static_cast<char>(text.front() - 'a' + 'A');
-    if (!text.empty() && text.back() != '.')
-        text += '.';
-    return text;
 }
 
 class ComApartment {
@@ -66,23 +59,22 @@ int reportFailure(const std::string& message) {
     return 1;
 }
 
-int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand) {
+int runApplication(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
     const ComApartment com;
     if (FAILED(com.result()))
-        return reportFailure("The program cannot start: COM is not available (" +
-                             describeError(com.result()) + ").");
+        return reportFailure(failure::serviceUnavailable("COM", describeError(com.result())));
     try {
-        Form1Window form1(instance, pictures);
+        Form1 form1(instance, pictures);
         form1.load();
         form1.show(showCommand);
         return runMessageLoop(form1.handle());
     } catch (const PictureError& error) {
-        return reportFailure(asSentence(error.what()));
+        return reportFailure(error.what());
     } catch (const std::system_error& error) {
-        return reportFailure(std::string("The window cannot be created: ") + error.what() + ".");
+        return reportFailure(failure::windowCannotBeCreated(error.what()));
     }
 }
 

@@ -16,7 +16,7 @@ namespace varo::win32 {
 // 0 when the window was closed, 1 when start-up or the message loop failed; a
 // failure is shown in a message box that says what failed (naming the
 // picture, if one did).
-int runProgram(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand);
+int runApplication(HINSTANCE instance, std::span<const EmbeddedPicture> pictures, int showCommand);
 
 // The message box of a failure, at start-up or when the message loop breaks
 // down; returns the exit status 1.

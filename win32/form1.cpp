@@ -7,7 +7,6 @@
 #include "resource_ids.h"
 #include "text_conversion.h"
 #include "view_scroll.h"
-#include "web_address.h"
 #include "win32_design.h"
 
 #include <commctrl.h>
@@ -37,19 +36,11 @@ enum { ButtonFocused = WM_APP };
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-// At the layout's 96 dpi, whatever the system's setting: the buttons and the
-// label keep their pixel sizes, so their text must too. Windows scales the
-// whole window of a dpi-unaware program; where it does not (Wine), the window
-// stays consistent at 96 dpi instead of clipping larger text.
-GdiObject<HFONT> createFont(const FontDescription& font) {
-    const std::wstring face = widen(font.face);
-    HFONT handle =
-        CreateFontW(-font.pixelSize(), 0, 0, 0, font.weight, font.italic, font.underline,
-                    font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
-    if (!handle)
+GdiObject<HFONT> ownedFont(const FontDescription& font) {
+    GdiObject<HFONT> owned(createFont(font));
+    if (!owned)
         throwLastError("cannot create the font");
-    return GdiObject<HFONT>(handle);
+    return owned;
 }
 
 // The dialog keyboard interface turns a push button that the focus reaches
@@ -112,15 +103,16 @@ const wchar_t* className() {
 
 } // namespace
 
-Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures) {
-    labelText_ = widen(labelText(WebAddress));
+Form1::Form1(HINSTANCE instance, std::span<const EmbeddedPicture> pictures,
+             std::string_view webAddress) {
+    labelText_ = widen(labelText(webAddress));
     background_ = GdiObject<HBRUSH>(CreateSolidBrush(toColorRef(design::Form1.background)));
     if (!background_)
         throwLastError("cannot create the window's background brush");
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &Form1Window::windowProcedure;
+    windowClass.lpfnWndProc = &Form1::windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARO_ICON_GROUP_ID));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -146,21 +138,21 @@ Form1Window::Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pi
     for (int index = 0; index < PictureCount; ++index)
         pictures_[index].bitmap = decodeForElement(decoder, pictures, PictureElements[index]);
 
-    buttonFont_ = createFont(ModelButtons.font);
-    labelFont_ = createFont(Label1.font);
+    buttonFont_ = ownedFont(ModelButtons.font);
+    labelFont_ = ownedFont(Label1.font);
     createButtons(instance);
     updateScrollBars();
     focusToRestore_ = commands_[0];
     accessibility_ =
-        std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(WebAddress)),
+        std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(webAddress)),
                                         [this](int index) { return pictures_[index].visible; });
 }
 
-Form1Window::~Form1Window() {
+Form1::~Form1() {
     accessibility_.reset(); // while the buttons it annotated still exist
 }
 
-void Form1Window::createButtons(HINSTANCE instance) {
+void Form1::createButtons(HINSTANCE instance) {
     // Created in tab order: the dialog keyboard interface tabs through
     // WS_TABSTOP children in creation order.
     for (int index = 0; index < ModelCount; ++index) {
@@ -180,7 +172,7 @@ void Form1Window::createButtons(HINSTANCE instance) {
     }
 }
 
-void Form1Window::fitIntoWorkArea() {
+void Form1::fitIntoWorkArea() {
     RECT frame;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -199,22 +191,22 @@ void Form1Window::fitIntoWorkArea() {
     SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form1Window::load() {
+void Form1::load() {
     applyLoad([this](int index, bool visible) { setPictureVisible(index, visible); });
 }
 
-void Form1Window::select(int modelIndex) {
+void Form1::select(int modelIndex) {
     applySelect(modelIndex, [this](int index, bool visible) { setPictureVisible(index, visible); });
     if (accessibility_)
         accessibility_->announceShown(modelIndex);
 }
 
-void Form1Window::show(int showCommand) {
+void Form1::show(int showCommand) {
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
 }
 
-void Form1Window::setPictureVisible(int index, bool visible) {
+void Form1::setPictureVisible(int index, bool visible) {
     Picture& picture = pictures_[index];
     if (picture.visible == visible)
         return;
@@ -225,13 +217,13 @@ void Form1Window::setPictureVisible(int index, bool visible) {
         accessibility_->pictureVisibilityChanged(index, visible);
 }
 
-RECT Form1Window::inView(const PixelRect& place) const {
+RECT Form1::inView(const PixelRect& place) const {
     RECT area = toRect(place);
     OffsetRect(&area, -scrolled_.x, -scrolled_.y);
     return area;
 }
 
-void Form1Window::updateScrollBars() {
+void Form1::updateScrollBars() {
     // A page as large as the layout hides the bar; showing or hiding one
     // resizes the client area, and this runs again for the new size.
     for (const int bar : {SB_HORZ, SB_VERT}) {
@@ -247,7 +239,7 @@ void Form1Window::updateScrollBars() {
     scrollTo(SB_VERT, scrolled_.y);
 }
 
-void Form1Window::scrollTo(int bar, int position) {
+void Form1::scrollTo(int bar, int position) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_POS;
@@ -261,11 +253,11 @@ void Form1Window::scrollTo(int bar, int position) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Form1Window::scrollBy(int bar, int pixels) {
+void Form1::scrollBy(int bar, int pixels) {
     scrollTo(bar, (bar == SB_HORZ ? scrolled_.x : scrolled_.y) + pixels);
 }
 
-void Form1Window::scrollOnRequest(int bar, WORD request) {
+void Form1::scrollOnRequest(int bar, WORD request) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
@@ -273,7 +265,7 @@ void Form1Window::scrollOnRequest(int bar, WORD request) {
     scrollTo(bar, requestedPosition(request, info));
 }
 
-void Form1Window::revealButton(HWND button) {
+void Form1::revealButton(HWND button) {
     const auto focused = std::ranges::find(commands_, button);
     if (focused == commands_.end())
         return;
@@ -282,7 +274,7 @@ void Form1Window::revealButton(HWND button) {
     scrollTo(SB_VERT, scrollAxis(window_, SB_VERT).reveal(scrolled_.y, place.top, place.height));
 }
 
-void Form1Window::placeButtons() {
+void Form1::placeButtons() {
     for (int index = 0; index < ModelCount; ++index) {
         const RECT place = inView(ModelTable[index].buttonRect().pixels());
         SetWindowPos(commands_[index], nullptr, place.left, place.top, 0, 0,
@@ -290,21 +282,19 @@ void Form1Window::placeButtons() {
     }
 }
 
-LRESULT CALLBACK Form1Window::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
+LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<Form1Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_.reset(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<Form1Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     return self->handleMessage(message, wParam, lParam);
 }
 
-LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: {
         const int index = LOWORD(wParam) - FirstCommandId;
@@ -413,7 +403,7 @@ LRESULT Form1Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void Form1Window::paint() {
+void Form1::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
     paintElements(dc, ps.rcPaint);
@@ -424,7 +414,7 @@ void Form1Window::paint() {
 // what lies beneath it once drawn, then the background around them. Nothing
 // is drawn and then drawn over, so a click never shows the background between
 // the old picture and the new one, and no off-screen copy is needed.
-void Form1Window::paintElements(HDC dc, const RECT& clientArea) const {
+void Form1::paintElements(HDC dc, const RECT& clientArea) const {
     const int saved = SaveDC(dc);
     // Drawn in the layout's coordinates, seen through the scrolled view.
     POINT origin;
@@ -441,7 +431,7 @@ void Form1Window::paintElements(HDC dc, const RECT& clientArea) const {
 }
 
 // Draws the element where it meets `area`, then clips it out.
-void Form1Window::paintElement(HDC dc, HDC source, int element, const RECT& area) const {
+void Form1::paintElement(HDC dc, HDC source, int element, const RECT& area) const {
     RECT visiblePart;
     if (element == LabelElement) {
         const RECT place = toRect(Label1.rect.pixels());

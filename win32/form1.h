@@ -9,6 +9,7 @@
 #include "form_description.h"
 #include "handles.h"
 #include "picture_decoder.h"
+#include "web_address.h"
 
 #include <windows.h>
 
@@ -16,10 +17,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace varo::win32 {
 
-class Form1Window {
+class Form1 {
 public:
     // Sizable, like a default form; the layout stays put whatever the size,
     // and a window smaller than it gains scroll bars on the cut side.
@@ -30,10 +32,13 @@ public:
     // Throws PictureError naming the picture that cannot be shown, and
     // std::system_error when Windows refuses to create the window or an
     // element; then nothing of it is left, the window included.
-    Form1Window(HINSTANCE instance, std::span<const EmbeddedPicture> pictures);
-    ~Form1Window();
-    Form1Window(const Form1Window&) = delete;
-    Form1Window& operator=(const Form1Window&) = delete;
+    // The label shows `webAddress` as written.
+    explicit Form1(HINSTANCE instance,
+                   std::span<const EmbeddedPicture> pictures = embeddedPictures(),
+                   std::string_view webAddress = WebAddress);
+    ~Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
 
     void load();
     void select(int modelIndex);

@@ -7,5 +7,5 @@
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    return varo::win32::runProgram(instance, varo::embeddedPictures(), showCommand);
+    return varo::win32::runApplication(instance, varo::embeddedPictures(), showCommand);
 }

@@ -1,5 +1,6 @@
 #include "picture_decoder.h"
 
+#include "failure_messages.h"
 #include "text_conversion.h"
 
 namespace varo::win32 {
@@ -14,8 +15,8 @@ enum { BitsPerPixel = 24, RowAlignmentBits = 32 };
 // and not as a blank window.
 void check(HRESULT result, const std::string& what, const char* step) {
     if (FAILED(result))
-        throw PictureError("The picture " + what + " cannot be shown: " + step + " failed (" +
-                           describeError(result) + ").");
+        throw PictureError(
+            failure::pictureCannotBeShown(what, failure::stepFailed(step, describeError(result))));
 }
 
 } // namespace
@@ -24,9 +25,8 @@ WicDecoder::WicDecoder() {
     const HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                             IID_PPV_ARGS(&factory_));
     if (FAILED(result))
-        throw PictureError("The pictures cannot be shown: the Windows Imaging Component is not "
-                           "available (" +
-                           describeError(result) + ").");
+        throw PictureError(
+            failure::decoderUnavailable("Windows Imaging Component", describeError(result)));
 }
 
 Bitmap WicDecoder::decode(std::span<const std::uint8_t> bytes, const std::string& what) const {
@@ -69,8 +69,9 @@ Bitmap WicDecoder::decode(std::span<const std::uint8_t> bytes, const std::string
     void* bits = nullptr;
     HBITMAP handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!handle)
-        throw PictureError("The picture " + what + " cannot be shown: no memory for its " +
-                           std::to_string(width) + " x " + std::to_string(height) + " pixels.");
+        throw PictureError(
+            failure::pictureCannotBeShown(what, "no memory for its " + std::to_string(width) +
+                                                    " x " + std::to_string(height) + " pixels"));
     Bitmap bitmap(handle, static_cast<int>(width), static_cast<int>(height));
     // Each row of a device-independent bitmap starts on a 4-byte boundary.
     const UINT stride =

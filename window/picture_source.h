@@ -5,6 +5,7 @@
 // exactly, since pictures are shown at their natural size.
 
 #include "embedded_pictures.h"
+#include "failure_messages.h"
 #include "form_description.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@
 
 namespace varo {
 
-// A picture that cannot be shown; what() names it and says why.
+// A picture that cannot be shown; what() is the sentence the user reads,
+// naming it and saying why.
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -27,15 +29,13 @@ auto decodeForElement(Decoder& decoder, std::span<const EmbeddedPicture> picture
                       const design::PictureDescription& element) {
     const auto found = std::ranges::find(pictures, element.name, &EmbeddedPicture::element);
     if (found == pictures.end())
-        throw PictureError("the picture for " + std::string(element.name) +
-                           " is missing from the program");
+        throw PictureError(failure::pictureMissing(element.name));
     const std::string what = std::string(element.name) + " (" + std::string(found->fileName) + ")";
     auto picture = decoder.decode(found->bytes, what);
     const PixelRect place = element.rect.pixels();
     if (picture.width() != place.width || picture.height() != place.height)
-        throw PictureError("the picture " + what + " is " + std::to_string(picture.width()) +
-                           " x " + std::to_string(picture.height()) + " pixels; its place needs " +
-                           std::to_string(place.width) + " x " + std::to_string(place.height));
+        throw PictureError(failure::pictureWrongSize(what, picture.width(), picture.height(),
+                                                     place.width, place.height));
     return picture;
 }
 

@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
     }
     GetDesktopWindow(); // joins the desktop, starting Wine's desktop process if need be
     RECT outer{0, 0, 0, 0};
-    AdjustWindowRectEx(&outer, varo::win32::Form1Window::Style, FALSE,
-                       varo::win32::Form1Window::ExStyle);
+    AdjustWindowRectEx(&outer, varo::win32::Form1::Style, FALSE, varo::win32::Form1::ExStyle);
 
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
         std::fprintf(stderr, "win32-bench-session: COM is not available\n");

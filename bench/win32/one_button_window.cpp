@@ -6,6 +6,7 @@
 
 #include "form1.h"
 #include "form_description.h"
+#include "win32_design.h"
 
 #include <windows.h>
 
@@ -17,11 +18,11 @@ namespace {
 
 using namespace varo::design;
 
-constexpr DWORD WindowStyle = varo::win32::Form1Window::Style;
+constexpr DWORD WindowStyle = varo::win32::Form1::Style;
 const wchar_t* const ClassName = L"OneButtonBaseline";
 const wchar_t* const Title = L"one-button baseline";
 
-// The design's caption and face are ASCII.
+// The design's caption is ASCII.
 std::wstring wide(std::string_view ascii) {
     return {ascii.begin(), ascii.end()};
 }
@@ -40,13 +41,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    const Rgb colour = Form1.background;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &windowProcedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+    windowClass.hbrBackground = CreateSolidBrush(varo::win32::toColorRef(Form1.background));
     windowClass.lpszClassName = ClassName;
     if (!RegisterClassExW(&windowClass))
         return 1;
@@ -59,12 +59,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (!window)
         return 1;
 
-    const FontDescription& font = ModelButtons.font;
-    const std::wstring face = wide(font.face);
-    HFONT buttonFont =
-        CreateFontW(-font.pixelSize(), 0, 0, 0, font.weight, font.italic, font.underline,
-                    font.strikeOut, static_cast<DWORD>(font.charset), OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+    HFONT buttonFont = varo::win32::createFont(ModelButtons.font);
     const ModelRow& first = ModelTable[0];
     const varo::PixelRect place = first.buttonRect().pixels();
     const std::wstring caption = wide(first.caption);

@@ -78,20 +78,18 @@ private slots:
             decoder.decode({data, std::size_t(bytes.size())}, "Image3 (board-2630.jpg)");
         });
         QVERIFY2(error, "a broken picture decoded without complaint");
-        QVERIFY2(error->contains("Image3 (board-2630.jpg)"), error->constData());
+        QVERIFY2(error->startsWith("The picture Image3 (board-2630.jpg) cannot be shown: ") &&
+                     error->endsWith('.'),
+                 error->constData());
     }
 
     void windowRefusesToStartWithABrokenPicture_data() {
         QTest::addColumn<std::vector<EmbeddedPicture>>("pictures");
         QTest::addColumn<QByteArray>("named");
-        for (const test::PictureFault& row : test::PictureFaults) {
-            // This front end's own words where its decoder refuses the bytes.
-            const QByteArray named =
-                (row.fault == test::Fault::Undecodable ? QByteArray("cannot decode the picture ")
-                                                       : QByteArray()) +
-                QByteArray(row.named.data(), qsizetype(row.named.size()));
-            QTest::newRow(std::string(row.name).c_str()) << test::picturesWith(row) << named;
-        }
+        for (const test::PictureFault& row : test::PictureFaults)
+            QTest::newRow(std::string(row.name).c_str())
+                << test::picturesWith(row)
+                << QByteArray(row.named.data(), qsizetype(row.named.size()));
     }
 
     void windowRefusesToStartWithABrokenPicture() {
@@ -99,7 +97,7 @@ private slots:
         QFETCH(QByteArray, named);
         const auto error = pictureError([&] { Form1 form(pictures); });
         QVERIFY2(error, "the window was built around a broken or missing picture");
-        QVERIFY2(error->contains(named), error->constData());
+        QVERIFY2(error->startsWith(named) && error->endsWith('.'), error->constData());
     }
 
     // An element or a row the tables do not have is the test's own fault,

@@ -18,6 +18,7 @@
 #include <oleacc.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -30,7 +31,7 @@ namespace {
 using varo::EmbeddedPicture;
 using varo::test::picturesWith;
 
-// Starting Form1 with the pictures must fail with a message holding `needle`,
+// Starting Form1 with the pictures must fail with a message starting `needle`,
 // and leave nothing behind: the pictures are decoded once the window exists,
 // so a refused picture must take the window down with it, without a word to
 // the object that is gone (its WM_DESTROY would post the WM_QUIT that closes
@@ -39,14 +40,15 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
                           const std::string& needle) {
     const std::wstring formClass = varo::win32::widen(varo::design::Form1.name);
     try {
-        varo::win32::Form1Window form(GetModuleHandleW(nullptr), pictures);
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), pictures);
         ADD_FAILURE() << name << ": "
                       << "the window was created; expected a message containing \"" + needle + "\"";
     } catch (const varo::win32::PictureError& error) {
+        // The sentence the user reads starts as on Linux, and ends as a sentence.
         const std::string message = error.what();
-        EXPECT_TRUE(message.find(needle) != std::string::npos)
+        EXPECT_TRUE(message.starts_with(needle) && message.ends_with('.'))
             << name << ": "
-            << "message \"" + message + "\" lacks \"" + needle + "\"";
+            << "message \"" + message + "\" is not a sentence starting \"" + needle + "\"";
     }
     MSG quit;
     const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
@@ -61,22 +63,17 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
         DestroyWindow(left);
 }
 
-TEST(Form1Window, StartupRefusesAFaultyPictureNamingIt) {
-    for (const varo::test::PictureFault& row : varo::test::PictureFaults) {
-        // This front end's own words where WIC refuses the bytes.
-        const std::string needle =
-            row.fault == varo::test::Fault::Undecodable
-                ? "The picture " + std::string(row.named) + " cannot be shown"
-                : std::string(row.named);
-        expectStartupRefused("refused: " + std::string(row.name), picturesWith(row), needle);
-    }
+TEST(Form1, StartupRefusesAFaultyPictureNamingIt) {
+    for (const varo::test::PictureFault& row : varo::test::PictureFaults)
+        expectStartupRefused("refused: " + std::string(row.name), picturesWith(row),
+                             std::string(row.named));
 }
 
 // Every font is made for the layout's 96 dpi (16 px for 12 pt), whatever the
 // system's dpi: the buttons and the label keep their pixel sizes, so their
 // text must keep its size too.
-TEST(Form1Window, FontsAreMadeForTheLayoutsDpi) {
-    varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+TEST(Form1, FontsAreMadeForTheLayoutsDpi) {
+    varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -130,39 +127,62 @@ void pumpMessages() {
     }
 }
 
-// The label as the window paints it (WM_PRINTCLIENT): its background (its
-// first pixel; the text starts with a space) and how many of its own pixels,
-// left of Image9, are in `text`.
+// The client area as the window paints it (WM_PRINTCLIENT), pixel by pixel.
+class PaintedClient {
+public:
+    explicit PaintedClient(HWND window) {
+        GetClientRect(window, &client_);
+        BITMAPINFO info{};
+        info.bmiHeader = {
+            sizeof info.bmiHeader, client_.right, -client_.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+        GdiFlush();
+    }
+    ~PaintedClient() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    PaintedClient(const PaintedClient&) = delete;
+    PaintedClient& operator=(const PaintedClient&) = delete;
+
+    COLORREF colourAt(int x, int y) const {
+        const std::uint32_t bgrx = static_cast<const std::uint32_t*>(bits_)[y * client_.right + x];
+        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
+    }
+
+private:
+    RECT client_{};
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+// The label as the window paints it: its background (its first pixel; the
+// text starts with a space), how many of its own pixels, left of Image9, are
+// in `text`, and the rightmost column of those that are not background.
 struct PaintedLabel {
     COLORREF background;
     int textPixels;
+    int inkRight;
 };
 
 PaintedLabel labelAsPainted(HWND window, COLORREF text) {
-    RECT client;
-    GetClientRect(window, &client);
-    BITMAPINFO info{};
-    info.bmiHeader = {
-        sizeof info.bmiHeader, client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    const auto colourAt = [&](int x, int y) {
-        const std::uint32_t bgrx = static_cast<const std::uint32_t*>(bits)[y * client.right + x];
-        return RGB((bgrx >> 16) & 0xFF, (bgrx >> 8) & 0xFF, bgrx & 0xFF);
-    };
+    const PaintedClient painted(window);
     const varo::PixelRect label = varo::design::Label1.rect.pixels();
-    PaintedLabel painted{colourAt(label.left, label.top), 0};
+    PaintedLabel found{painted.colourAt(label.left, label.top), 0, 0};
     for (int y = label.top; y < label.bottom(); ++y)
-        for (int x = label.left; x < varo::design::Image9.rect.pixels().left; ++x)
-            painted.textPixels += colourAt(x, y) == text;
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return painted;
+        for (int x = label.left; x < varo::design::Image9.rect.pixels().left; ++x) {
+            const COLORREF colour = painted.colourAt(x, y);
+            found.textPixels += colour == text;
+            if (colour != found.background)
+                found.inkRight = std::max(found.inkRight, x);
+        }
+    return found;
 }
 
 struct SchemeCase {
@@ -193,8 +213,8 @@ const SchemeCase SchemeCases[] = {
 // Each scheme is set while the window is on screen: the label is marked for
 // repainting and painted in the scheme's colours where they can be read,
 // else white on black.
-TEST(Form1Window, LabelFollowsTheColourScheme) {
-    varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+TEST(Form1, LabelFollowsTheColourScheme) {
+    varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures());
     form.load();
     form.show(SW_SHOWNOACTIVATE);
     pumpMessages();
@@ -309,7 +329,7 @@ ComPtr<IAccessible> clientObject(HWND window) {
 }
 
 struct ShownForm {
-    varo::win32::Form1Window form{GetModuleHandleW(nullptr), varo::embeddedPictures()};
+    varo::win32::Form1 form{GetModuleHandleW(nullptr), varo::embeddedPictures()};
     ShownForm() {
         form.load();
         form.show(SW_SHOWNOACTIVATE);
@@ -635,7 +655,7 @@ TEST(ScreenReader, EachButtonIsAnnotatedWithItsModel) {
         << "cannot stand in for the annotation service: " << static_cast<unsigned long>(registered);
     std::vector<HWND> buttons;
     {
-        varo::win32::Form1Window form(GetModuleHandleW(nullptr), varo::embeddedPictures());
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures());
         for (HWND child = GetWindow(form.handle(), GW_CHILD); child;
              child = GetWindow(child, GW_HWNDNEXT))
             buttons.push_back(child);
@@ -905,11 +925,49 @@ TEST(ScreenReader, ObjectOfAClosedWindowAnswersWithAnError) {
                std::to_string(named);
 }
 
+struct AddressCase {
+    const char* name;
+    const char* address;
+    const char* plain; // what a label that read markup or escapes would draw instead
+};
+
+// The label shows the address as written, as the Linux window does
+// (tests/qt/tst_form1.cpp): nothing in it is read as markup or an escape, in
+// what is drawn or in what a screen reader hears.
+TEST(Form1, AddressThatLooksLikeMarkupIsShownLiterally) {
+    const AddressCase cases[] = {
+        {"bold tag", "<b>x</b>", "x"},
+        {"image tag", "<img src=a.png>", ""},
+        {"entity", "&lt;&gt;", "<>"},
+        {"quotes and a backslash", "\"a\\b\"", "ab"},
+    };
+    const auto drawnWidth = [](const char* address) {
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures(), address);
+        return labelAsPainted(form.handle(), 0).inkRight;
+    };
+    for (const AddressCase& row : cases) {
+        const std::string name = std::string("address ") + row.name + ": ";
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures(), row.address);
+        ComPtr<IAccessible> client = clientObject(form.handle());
+        const std::string heard = client ? nameOf(client.Get(), labelChildId()) : "(no object)";
+        EXPECT_TRUE(heard == row.address)
+            << name + "a screen reader hears the address as written"
+            << ": "
+            << "Label1 is named \"" + heard + "\", not \"" + row.address + "\"";
+        const int literal = labelAsPainted(form.handle(), 0).inkRight;
+        const int plain = drawnWidth(row.plain);
+        EXPECT_TRUE(literal > plain + 10)
+            << name + "the label draws the address as written"
+            << ": "
+            << "its text ends at x = " + std::to_string(literal) + ", where \"" + row.plain +
+                   "\" ends at x = " + std::to_string(plain);
+    }
+}
+
 // The window's outer size for a client area of width x height without bars.
 void resizeClient(HWND window, int width, int height) {
     RECT outer{0, 0, width, height};
-    AdjustWindowRectEx(&outer, varo::win32::Form1Window::Style, FALSE,
-                       varo::win32::Form1Window::ExStyle);
+    AdjustWindowRectEx(&outer, varo::win32::Form1::Style, FALSE, varo::win32::Form1::ExStyle);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     pumpMessages();
@@ -932,7 +990,7 @@ struct ScrollBarCase {
     bool down;
 };
 
-TEST(Form1Window, ScrollBarsOnlyOnTheCutSide) {
+TEST(Form1, ScrollBarsOnlyOnTheCutSide) {
     const ScrollBarCase cases[] = {
         {"the layout's size", 1016, 710, false, false},
         {"larger", 1280, 1024, false, false},
@@ -964,7 +1022,7 @@ TEST(Form1Window, ScrollBarsOnlyOnTheCutSide) {
     }
 }
 
-TEST(Form1Window, WheelAndFocusScrollTheView) {
+TEST(Form1, WheelAndFocusScrollTheView) {
     ShownForm shown;
     resizeClient(shown.form.handle(), 800, 600);
     HWND e65 = shown.button(7);

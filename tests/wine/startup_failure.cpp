@@ -10,5 +10,5 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const auto pictures = varo::test::picturesWith(varo::test::pictureFault("Image3 cut short"));
-    return varo::win32::runProgram(instance, pictures, showCommand);
+    return varo::win32::runApplication(instance, pictures, showCommand);
 }

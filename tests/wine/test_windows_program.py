@@ -45,7 +45,8 @@ SCHEMES = {
 DPI_KEY = r"HKCU\Control Panel\Desktop"
 DPI_SETTINGS = (120, 144)
 # The picture the start-up failure helper breaks, and the status it ends with.
-REFUSED_PICTURE = "Image3 (board-2630.jpg)"
+# The sentence starts as the Linux program says it (tests/qt/tst_embedded_pictures.cpp).
+REFUSED_PICTURE = "The picture Image3 (board-2630.jpg) cannot be shown: "
 REFUSED_STATUS = 1
 
 
@@ -164,7 +165,8 @@ class StartupFailure(DriverCase):
         process = session.start(self.driver.config["startupFailure"])
         try:
             message = self.driver.probe("message-box")["text"]
-            self.assertIn(REFUSED_PICTURE, message, "the message box does not name the picture")
+            self.assertTrue(message.startswith(REFUSED_PICTURE) and message.endswith("."),
+                            f"the message box does not say that the picture cannot be shown: {message!r}")
             self.assertEqual(process.wait(timeout=EXIT_WAIT), REFUSED_STATUS)
             self.assertEqual(xharness.find_windows(self.driver.connection, CAPTION), [],
                              "the window appeared although start-up failed")
