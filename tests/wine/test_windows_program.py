@@ -2,7 +2,7 @@
 sees them, the label under other colour schemes, its text at other dpi
 settings, a refused start, what a
 screen reader in another process reads, its view on smaller screens, and the checks that only the
-program's own process can make (form1_window_test, GoogleTest). Everything a
+program's own process can make (form1_test, GoogleTest). Everything a
 user does with the window is in the shared scenarios (tests/scenarios).
 
     test_windows_program.py CONFIG [unittest arguments]
@@ -87,7 +87,7 @@ class ColourScheme(DriverCase):
         or white on black where they cannot be read. (Wine gives a running
         program the colours it started with; that a running window repaints
         the label on WM_SYSCOLORCHANGE is checked in-process, in
-        form1_window_test.)"""
+        form1_test.)"""
         original = self.driver.probe("desktop")["sysColours"]
         try:
             for name, (scheme, shown) in SCHEMES.items():
@@ -306,7 +306,7 @@ class InProcess(DriverCase):
         pictures, colour-scheme changes, screen-reader events)."""
         status, text = self.driver.session.run(self.driver.config["windowTest"], check=False)
         print(text)
-        self.assertEqual(status, 0, f"form1_window_test failed:\n{text}")
+        self.assertEqual(status, 0, f"form1_test failed:\n{text}")
 
 
 if __name__ == "__main__":

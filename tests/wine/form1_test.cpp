@@ -1064,7 +1064,7 @@ TEST(Form1, WheelAndFocusScrollTheView) {
 // COM is needed by every screen-reader test and by the picture decoder.
 int main(int argc, char** argv) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-        std::fprintf(stderr, "form1_window_test: COM cannot be initialised\n");
+        std::fprintf(stderr, "form1_test: COM cannot be initialised\n");
         return 1;
     }
     testing::InitGoogleTest(&argc, argv);
