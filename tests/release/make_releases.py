@@ -24,6 +24,12 @@ from release_support import SHOP_ADDRESS, WORK, release_folder, setting
 SECOND_LOCALE = ("fr_FR", "UTF-8")
 SECOND_TIME_ZONE = "Pacific/Auckland"
 SECOND_CLOCK = "+1d"
+# Wine does not survive libfaketime: under it the 32-bit loader hangs at
+# its start, and a faked wineserver loses its unfaked 32-bit clients (32-bit
+# programs keep the real clock: no i386 libfaketime is installed). Wine's one
+# task in the build is the picture check, which writes only a stamp, so
+# Wine's own processes keep the real clock.
+UNFAKED_COMMANDS = "wine64,wine64-preloader,wineserver,wineserver32,wineserver64"
 
 
 def clone(source, destination):
@@ -93,7 +99,7 @@ def main():
 
     locale = ".".join(SECOND_LOCALE)
     varied = dict(os.environ, TZ=SECOND_TIME_ZONE, LANG=locale, LC_ALL=locale,
-                  LOCPATH=compiled_locale(*SECOND_LOCALE))
+                  LOCPATH=compiled_locale(*SECOND_LOCALE), FAKETIME_SKIP_CMDS=UNFAKED_COMMANDS)
     faketime = shutil.which("faketime") or sys.exit("faketime is missing: install Debian's faketime "
                                                     "(scripts/install-deps test)")
     release(second, "second", env=varied, prefix=(faketime, "-f", SECOND_CLOCK), umask=0o002)
