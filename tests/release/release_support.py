@@ -1,28 +1,19 @@
-"""What the release tests share: where the releases are made, their file
-names, and running a tool with a readable failure."""
+"""What the release tests share: where the releases are made and their
+file names; running a tool and the build's settings as the packaging tests
+do."""
 
 import glob
 import hashlib
 import json
 import os
-import subprocess
 
-PACKAGE = "varo-vuda-ru-vureduz"
-PROGRAM = "VARO VUDA RU VUREDUZ.exe"
-TITLE = "VARO VUDA RU VUREDUZ"
+from packaging_support import EXECUTABLE as PACKAGE, TITLE, run, setting  # noqa: F401 (for the release tests)
+
+PROGRAM = TITLE + ".exe"
 # The shop's address: short enough for the label in every face.
 SHOP_ADDRESS = "bench.shop.example"
-# Windows processor as the release names it, the mingw-w64 triplet, the
-# processor as Windows names it.
-PROCESSORS = {"x64": ("x86_64-w64-mingw32", "amd64"), "x86": ("i686-w64-mingw32", "x86")}
-
-
-def setting(name):
-    """A path or value the build passes in the test's environment."""
-    value = os.environ.get(name)
-    if not value:
-        raise RuntimeError(f"{name} is not set; run this test through ctest in the build folder")
-    return value
+# Each Windows processor as the release names it, and its mingw-w64 triplet.
+PROCESSORS = {"x64": "x86_64-w64-mingw32", "x86": "i686-w64-mingw32"}
 
 
 WORK = os.environ.get("VARO_RELEASE_WORK", "")
@@ -45,15 +36,6 @@ def made():
         raise RuntimeError(f"{path} is missing: the releases were not made (ctest runs release.make first)")
     with open(path) as file:
         return json.load(file)
-
-
-def run(command, what, **options):
-    """Runs a command; on failure, says what could not be done and shows its output."""
-    result = subprocess.run(command, capture_output=True, text=True, **options)
-    if result.returncode != 0:
-        raise AssertionError(f"{what} failed (exit status {result.returncode}): {' '.join(command)}\n"
-                             f"{result.stdout}{result.stderr}")
-    return result.stdout
 
 
 def sha256(path):

@@ -141,7 +141,7 @@ class ReleaseFiles(unittest.TestCase):
 
     def test_debug_file_names_a_crash_address(self):
         function, source_file = KNOWN_FUNCTION
-        for processor, (triplet, _) in PROCESSORS.items():
+        for processor, triplet in PROCESSORS.items():
             with self.subTest(processor), tempfile.TemporaryDirectory(prefix="varo-debug-") as into:
                 for kind in ("", "-debug"):
                     with zipfile.ZipFile(windows_file(self.first, processor, kind)) as archive:

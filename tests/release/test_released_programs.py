@@ -16,7 +16,6 @@ program's window, and after removal nothing left. deb: the program of each
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
