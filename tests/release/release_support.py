@@ -11,7 +11,7 @@ from packaging_support import EXECUTABLE as PACKAGE, TITLE, run, setting  # noqa
 
 PROGRAM = TITLE + ".exe"
 # The shop's address: short enough for the label in every face.
-SHOP_ADDRESS = "bench.shop.example"
+SHOP_ADDRESS = "fix.example"
 # Each Windows processor as the release names it, and its mingw-w64 triplet.
 PROCESSORS = {"x64": "x86_64-w64-mingw32", "x86": "i686-w64-mingw32"}
 

@@ -56,7 +56,8 @@ def unpacked_contents(path, into):
         run(["dpkg-deb", "--raw-extract", path, into], "Unpacking " + path)
     else:
         return [path]
-    return [os.path.join(top, name) for top, _, names in os.walk(into) for name in names]
+    return [os.path.join(top, name) for top, _, names in os.walk(into) for name in names
+            if not os.path.islink(os.path.join(top, name))]
 
 
 def diffoscope_report(first, second):
@@ -92,7 +93,8 @@ class ReleaseFiles(unittest.TestCase):
     def test_checksums_check(self):
         for folder in (self.first, self.made["shop"]):
             with self.subTest(os.path.basename(folder)):
-                listed = sorted(line.split("  ", 1)[1] for line in open(os.path.join(folder, "SHA256SUMS")))
+                listed = sorted(line.rstrip("\n").split("  ", 1)[1]
+                                for line in open(os.path.join(folder, "SHA256SUMS")))
                 self.assertEqual(listed, [name for name in release_files(folder) if name != "SHA256SUMS"],
                                  "SHA256SUMS does not list every file of the release")
                 run(["sha256sum", "--check", "--strict", "SHA256SUMS"], "Checking SHA256SUMS", cwd=folder)
@@ -156,8 +158,10 @@ class ReleaseFiles(unittest.TestCase):
                 # addr2line on the program itself finds the debug file by its debug link.
                 lines = run([f"{triplet}-addr2line", "--functions", "-e", program, "0x" + match.group(1)],
                             "Resolving an address with addr2line").splitlines()
-                self.assertEqual(lines[0], function, f"addr2line names {lines[0]!r} at {function}'s address")
-                self.assertRegex(lines[1], rf"^{re.escape(source_file)}:\d+$",
+                # 32-bit Windows decorates a stdcall function with its arguments' size.
+                self.assertRegex(lines[0], rf"^{function}(@\d+)?$",
+                                 f"addr2line names {lines[0]!r} at {function}'s address")
+                self.assertRegex(lines[1], rf"^(\./)?{re.escape(source_file)}:\d+$",
                                  f"addr2line does not name {source_file} for {function}")
 
 

@@ -32,7 +32,13 @@ from wine_driver import CHANNEL_DIFFERENCE_FOR_SHARE, MEAN_CHANNEL_DIFFERENCE, S
 # The scenario row each released program plays.
 ROW = "1200 then E65"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
-SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", TITLE + ".lnk")
+# Where the Start-menu shortcut may be: the menu of every user, where a
+# per-machine installation puts it on Windows, or the installing user's,
+# where Wine 8's msiexec puts it even for a per-machine installation.
+SHORTCUTS = (("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", TITLE + ".lnk"),
+             ("users", os.environ.get("USER", "root"), "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+              "Programs", TITLE + ".lnk"))
+PRODUCTS_KEY = r"HKLM\Software\Classes\Installer\Products"
 INSTALLED_FOLDER = ("Program Files", TITLE)
 BUNDLED_ADDRESS = "repair.example"
 
@@ -111,6 +117,20 @@ class Installer(ScenarioCase):
                      "Reading the installer's properties")
         return dict(line.split("\t", 1) for line in output.splitlines() if "\t" in line)["ProductCode"]
 
+    def shortcuts(self):
+        return [path for path in (os.path.join(self.prefix, "drive_c", *place) for place in SHORTCUTS)
+                if os.path.exists(path)]
+
+    def product_icon(self):
+        """The icon Add/Remove Programs shows: the product's ProductIcon, in
+        the key Windows Installer names by the product code's packed form."""
+        code = self.product_code().strip("{}").replace("-", "")
+        packed = code[7::-1] + code[11:7:-1] + code[15:11:-1] + "".join(
+            code[at + 1] + code[at] for at in range(16, 32, 2))
+        status, text = self.session.run("reg", "query", PRODUCTS_KEY + "\\" + packed, "/v", "ProductIcon",
+                                        check=False)
+        return text if status == 0 else None
+
     def uninstall_entry(self):
         status, text = self.session.run("reg", "query", UNINSTALL_KEY + "\\" + self.product_code(), check=False)
         return text if status == 0 else None
@@ -118,15 +138,14 @@ class Installer(ScenarioCase):
     def test_install_start_and_remove(self):
         msi = self.windows_path(windows_file(self.folder, self.processor, "msi"))
         installed = os.path.join(self.prefix, "drive_c", *INSTALLED_FOLDER)
-        shortcut = os.path.join(self.prefix, "drive_c", *SHORTCUT)
         self.session.run("msiexec", "/i", msi, "/qn")
         self.assertEqual(sorted(os.listdir(installed)), sorted([PROGRAM, "LICENSE.txt", "README.txt"]),
                          f"the installed folder {installed} holds other files")
-        self.assertTrue(os.path.exists(shortcut), "the Start-menu shortcut is missing")
+        self.assertEqual(len(self.shortcuts()), 1, "there is not one Start-menu shortcut of the program")
         entry = self.uninstall_entry()
         self.assertIsNotNone(entry, "Add/Remove Programs has no entry of the program")
-        for value in ("DisplayName", "DisplayVersion", "DisplayIcon"):
-            self.assertRegex(entry, rf"{value}\s+REG_\w+\s+\S", f"the uninstall entry has no {value}")
+        self.assertRegex(self.product_icon() or "", r"ProductIcon\s+REG_SZ\s+\S+\.ico",
+                         "Add/Remove Programs has no icon of the program")
         self.assertRegex(entry, rf"DisplayName\s+REG_SZ\s+{TITLE}", "the uninstall entry has another name")
         self.assertRegex(entry, r"DisplayVersion\s+REG_SZ\s+1\.0\.0\.0", "the uninstall entry has another version")
 
@@ -136,7 +155,8 @@ class Installer(ScenarioCase):
 
         self.session.run("msiexec", "/x", msi, "/qn")
         self.assertFalse(os.path.exists(installed), f"removal left {installed}")
-        self.assertFalse(os.path.exists(shortcut), "removal left the Start-menu shortcut")
+        self.assertEqual(self.shortcuts(), [], "removal left the Start-menu shortcut")
+        self.assertIsNone(self.product_icon(), "removal left the product's icon record")
         self.assertIsNone(self.uninstall_entry(), "removal left the Add/Remove Programs entry")
 
 
