@@ -18,7 +18,8 @@ import time
 
 from PIL import Image, ImageOps
 
-from release_support import SHOP_ADDRESS, WORK, release_folder, setting
+from packaging_support import setting
+from release_support import SHOP_ADDRESS, WORK, release_folder
 
 # What the second release varies, as reproducible-builds' reprotest does.
 SECOND_LOCALE = ("fr_FR", "UTF-8")

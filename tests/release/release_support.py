@@ -1,13 +1,12 @@
-"""What the release tests share: where the releases are made and their
-file names; running a tool and the build's settings as the packaging tests
-do."""
+"""What the release tests share: where the releases are made, and their
+file names."""
 
 import glob
 import hashlib
 import json
 import os
 
-from packaging_support import EXECUTABLE as PACKAGE, TITLE, run, setting  # noqa: F401 (for the release tests)
+from packaging_support import EXECUTABLE as PACKAGE, TITLE
 
 PROGRAM = TITLE + ".exe"
 # The shop's address: short enough for the label in every face.

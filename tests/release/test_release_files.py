@@ -13,7 +13,8 @@ import tempfile
 import unittest
 import zipfile
 
-from release_support import PACKAGE, PROCESSORS, PROGRAM, made, run, sha256, windows_file
+from packaging_support import run
+from release_support import PACKAGE, PROCESSORS, PROGRAM, made, sha256, windows_file
 
 # Every file a release holds, by the pattern of its name ({name}: the
 # release's name, {version}: the Debian version).

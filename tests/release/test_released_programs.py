@@ -25,7 +25,8 @@ import table
 import wine_session
 import xharness
 from form1_layout import LABEL1_OWN_RECT
-from release_support import PACKAGE, PROGRAM, SHOP_ADDRESS, TITLE, WORK, made, run, windows_file
+from packaging_support import run
+from release_support import PACKAGE, PROGRAM, SHOP_ADDRESS, TITLE, WORK, made, windows_file
 from run_scenarios import ScenarioCase
 from wine_driver import CHANNEL_DIFFERENCE_FOR_SHARE, MEAN_CHANNEL_DIFFERENCE, SHARE_WITHIN, WineDriver
 
