@@ -52,6 +52,14 @@ set(VARO_SCREENSHOT_URL      "${PROJECT_HOMEPAGE_URL}/screenshot.png")
 # The release date of this version, fixed so that a rebuild yields the same files.
 set(VARO_RELEASE_DATE        "2026-12-18")
 
+# The Windows Installer's codes. The upgrade code of each processor's
+# installer never changes, so that a later version replaces an earlier one;
+# the product and package codes are derived from the namespace below (UUID
+# version 5), so that the same sources give the same installer.
+set(VARO_UPGRADE_CODE_amd64  "74F138F5-19F0-48BA-8204-2869FC7C7AC8")
+set(VARO_UPGRADE_CODE_x86    "3EED34CB-429A-444C-BA76-7D64DC376053")
+set(VARO_INSTALLER_NAMESPACE "420C5667-FFD3-47E5-BECF-6DADC5D5CAA6")
+
 set(VARO_ICON_ICO            "${VARO_SOURCE_DIR}/dist/win/${VARO_APP_ID}.ico")
 set(VARO_ICON_DIR            "${VARO_SOURCE_DIR}/dist/linux/icons/hicolor")
 set(VARO_ICON_SIZES          16 24 32 48 64 128 256)

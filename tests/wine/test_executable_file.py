@@ -23,6 +23,7 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll", "oleaut32
                "shell32.dll", "uxtheme.dll"}
 MANIFEST_ID = 1
 MANIFEST = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 # What each hardening flag of the header asks the loader for.
 PROTECTIONS = {
     "DYNAMIC_BASE": "ASLR: the image may be loaded anywhere",
@@ -102,6 +103,11 @@ class WindowsExecutable(ResourceChecks, unittest.TestCase):
         self.assertTrue("Microsoft.Windows.Common-Controls" in manifest
                         and 'version="6.0.0.0"' in manifest,
                         "the manifest does not ask for common controls 6 (visual styles)")
+        levels = [element.get("level") for element in ElementTree.fromstring(manifest).iter(
+            ASM_V3 + "requestedExecutionLevel")]
+        self.assertEqual(levels, ["asInvoker"],
+                         "the manifest does not ask to run as invoker (trustInfo), so Windows "
+                         "may guess that the program wants elevation")
 
 
 if __name__ == "__main__":

@@ -35,10 +35,11 @@ import xharness
 # Facts of Wine 8 on Debian 12: without its own fonts in the prefix text is
 # drawn with the wrong glyphs; without Managed=N closing a window waits 2 s
 # for a window manager that is not there; mscoree and mshtml would offer to
-# download Mono and Gecko.
+# download Mono and Gecko; winemenubuilder would copy every Start-menu
+# shortcut an installer makes into the Linux user's own menus.
 WINE_FONTS = "/usr/share/wine/fonts"
 UNMANAGED_KEY = r"HKCU\Software\Wine\X11 Driver"
-DLL_OVERRIDES = "mscoree,mshtml="
+DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 COMMAND_TIMEOUT = 120
 # What Wine prints when it could not create the process it was asked to run.
 WINE_COULD_NOT_START = "ShellExecuteEx failed"

@@ -1,0 +1,172 @@
+"""The files of a release as they are downloaded and checked: the same bytes
+from two clones made differently, a checksum file that checks, no build
+path inside, a source package that builds the same .deb again, Windows
+text files in Windows line ends, and a debug file that names a crash's
+function and source file."""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+from packaging_support import run
+from release_support import PACKAGE, PROCESSORS, PROGRAM, made, sha256, windows_file
+
+# The Debian architectures a release carries packages for: the PC's, and
+# 64-bit ARM for bench computers such as the Raspberry Pi.
+DEBIAN_ARCHITECTURES = ("amd64", "arm64")
+# Every file a release holds, by the pattern of its name ({name}: the
+# release's name, {version}: the Debian version).
+EXPECTED_FILES = [
+    "SHA256SUMS",
+    PACKAGE + "_{upstream}.orig.tar.xz",
+    PACKAGE + "_{version}.debian.tar.xz",
+    PACKAGE + "_{version}.dsc",
+] + [PACKAGE + pattern for architecture in DEBIAN_ARCHITECTURES
+     for pattern in (f"_{{version}}_{architecture}.deb", f"-dbgsym_{{version}}_{architecture}.deb")] + [PACKAGE + "-{name}-" + pattern for processor in PROCESSORS
+     for pattern in (f"windows-{processor}.zip", f"windows-{processor}-debug.zip", f"{processor}.msi")]
+# A function of the program whose address the debug file must resolve, and its source file.
+KNOWN_FUNCTION = ("wWinMain", "win32/main.cpp")
+SOURCE_PACKAGE_JOBS = 2
+
+
+def release_files(folder):
+    return sorted(os.listdir(folder))
+
+
+def expected_files(folder, debian_version, upstream):
+    name = os.path.basename(folder)
+    return sorted(pattern.format(name=name, version=debian_version, upstream=upstream)
+                  for pattern in EXPECTED_FILES)
+
+
+def debian_version(folder):
+    (dsc,) = glob.glob(os.path.join(folder, "*.dsc"))
+    return re.search(r"^Version: (\S+)$", open(dsc).read(), re.MULTILINE).group(1)
+
+
+def unpacked_contents(path, into):
+    """The files a release file holds, unpacked into `into`: a zip's entries,
+    a .deb's data; the file itself otherwise."""
+    if path.endswith(".zip"):
+        with zipfile.ZipFile(path) as archive:
+            archive.extractall(into)
+    elif path.endswith(".deb"):
+        run(["dpkg-deb", "--raw-extract", path, into], "Unpacking " + path)
+    else:
+        return [path]
+    return [os.path.join(top, name) for top, _, names in os.walk(into) for name in names
+            if not os.path.islink(os.path.join(top, name))]
+
+
+def diffoscope_report(first, second):
+    tool = shutil.which("diffoscope")
+    if not tool:
+        return "(diffoscope is not installed, so the difference is not shown)"
+    result = subprocess.run([tool, "--text", "-", first, second], capture_output=True, text=True)
+    return result.stdout[:6000]
+
+
+class ReleaseFiles(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.made = made()
+        cls.first = cls.made["first"]
+        cls.second = cls.made["second"]
+
+    def test_every_file_is_there(self):
+        for folder in (self.first, self.made["shop"]):
+            version = debian_version(folder)
+            with self.subTest(os.path.basename(folder)):
+                self.assertEqual(release_files(folder), expected_files(folder, version, version.split("-")[0]))
+
+    def test_two_clones_give_the_same_bytes(self):
+        self.assertEqual(release_files(self.first), release_files(self.second),
+                         "the two releases hold different files")
+        for name in release_files(self.first):
+            with self.subTest(name):
+                first, second = (os.path.join(folder, name) for folder in (self.first, self.second))
+                if sha256(first) != sha256(second):
+                    self.fail(f"{name} differs between the two releases:\n{diffoscope_report(first, second)}")
+
+    def test_checksums_check(self):
+        for folder in (self.first, self.made["shop"]):
+            with self.subTest(os.path.basename(folder)):
+                listed = sorted(line.rstrip("\n").split("  ", 1)[1]
+                                for line in open(os.path.join(folder, "SHA256SUMS")))
+                self.assertEqual(listed, [name for name in release_files(folder) if name != "SHA256SUMS"],
+                                 "SHA256SUMS does not list every file of the release")
+                run(["sha256sum", "--check", "--strict", "SHA256SUMS"], "Checking SHA256SUMS", cwd=folder)
+
+    def test_no_build_path_in_any_file(self):
+        for checkout in self.made["checkouts"]:
+            folder = self.second if checkout in self.second else self.first
+            path = os.path.dirname(checkout).encode()
+            for name in release_files(folder):
+                with self.subTest(name), tempfile.TemporaryDirectory(prefix="varo-unpacked-") as into:
+                    for inside in unpacked_contents(os.path.join(folder, name), into):
+                        with open(inside, "rb") as file:
+                            self.assertNotIn(path, file.read(), f"{name} holds the build path {path!r}"
+                                                                f" (in {os.path.relpath(inside, into)})")
+
+    def test_source_package_builds_the_same_deb(self):
+        dsc = glob.glob(os.path.join(self.first, "*.dsc"))[0]
+        with tempfile.TemporaryDirectory(prefix="varo-source-package-") as work:
+            tree = os.path.join(work, PACKAGE)
+            run(["dpkg-source", "--extract", dsc, tree], "Unpacking the source package")
+            run(["dpkg-buildpackage", "-us", "-uc", "-b", f"-J{SOURCE_PACKAGE_JOBS}"],
+                "Building the Debian package from the source package", cwd=tree)
+            for built in sorted(glob.glob(os.path.join(work, "*.deb"))):
+                name = os.path.basename(built)
+                with self.subTest(name):
+                    released = os.path.join(self.first, name)
+                    self.assertTrue(os.path.exists(released), f"the release has no {name}")
+                    if sha256(built) != sha256(released):
+                        self.fail(f"{name} built from the source package differs from the released one:\n"
+                                  f"{diffoscope_report(released, built)}")
+
+    def test_windows_text_files_have_windows_line_ends(self):
+        for processor in PROCESSORS:
+            with zipfile.ZipFile(windows_file(self.first, processor)) as archive:
+                names = {os.path.basename(name): name for name in archive.namelist()}
+                self.assertEqual(sorted(names), sorted([PROGRAM, "LICENSE.txt", "README.txt"]))
+                for text in ("LICENSE.txt", "README.txt"):
+                    with self.subTest(f"{processor} {text}"):
+                        data = archive.read(names[text])
+                        self.assertTrue(data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n"),
+                                        f"{text} of the {processor} zip does not end every line with CRLF")
+                readme = archive.read(names["README.txt"]).decode("ascii")
+                for words in ("certutil -hashfile FILE SHA256", "Get-FileHash", "SmartScreen",
+                              "No installation", "windows-x64.zip", "windows-x86.zip", "32-bit Windows 7"):
+                    self.assertIn(words, readme, f"the {processor} README.txt does not say {words!r}")
+
+    def test_debug_file_names_a_crash_address(self):
+        function, source_file = KNOWN_FUNCTION
+        for processor, triplet in PROCESSORS.items():
+            with self.subTest(processor), tempfile.TemporaryDirectory(prefix="varo-debug-") as into:
+                for kind in ("", "-debug"):
+                    with zipfile.ZipFile(windows_file(self.first, processor, kind)) as archive:
+                        for entry in archive.infolist():
+                            entry.filename = os.path.basename(entry.filename)
+                            archive.extract(entry, into)
+                program = os.path.join(into, PROGRAM)
+                symbols = run([f"{triplet}-nm", program + ".debug"], "Listing the debug file's symbols")
+                symbol = "_" + function if processor == "x86" else function
+                match = re.search(rf"^([0-9a-f]+) T {re.escape(symbol)}(@\d+)?$", symbols, re.MULTILINE)
+                self.assertIsNotNone(match, f"the {processor} debug file has no symbol {symbol}")
+                # addr2line on the program itself finds the debug file by its debug link.
+                lines = run([f"{triplet}-addr2line", "--functions", "-e", program, "0x" + match.group(1)],
+                            "Resolving an address with addr2line").splitlines()
+                # 32-bit Windows decorates a stdcall function with its arguments' size.
+                self.assertRegex(lines[0], rf"^{function}(@\d+)?$",
+                                 f"addr2line names {lines[0]!r} at {function}'s address")
+                self.assertRegex(lines[1], rf"^(\./)?{re.escape(source_file)}:\d+$",
+                                 f"addr2line does not name {source_file} for {function}")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
