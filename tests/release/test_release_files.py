@@ -1,14 +1,15 @@
 """The files of a release as they are downloaded and checked: the same bytes
 from two clones made differently, a checksum file that checks, no build
-path inside, a source package that builds the same .deb again, Windows
-text files in Windows line ends, and a debug file that names a crash's
-function and source file."""
+path inside, an upstream tarball without the packaging, a source package
+that builds the same .deb again, Windows text files in Windows line ends,
+and a debug file that names a crash's function and source file."""
 
 import glob
 import os
 import re
 import shutil
 import subprocess
+import tarfile
 import tempfile
 import unittest
 import zipfile
@@ -61,6 +62,10 @@ def unpacked_contents(path, into):
         return [path]
     return [os.path.join(top, name) for top, _, names in os.walk(into) for name in names
             if not os.path.islink(os.path.join(top, name))]
+
+
+def upstream_version(orig):
+    return os.path.basename(orig)[len(PACKAGE) + 1:-len(".orig.tar.xz")]
 
 
 def diffoscope_report(first, second):
@@ -128,6 +133,16 @@ class ReleaseFiles(unittest.TestCase):
                     if sha256(built) != sha256(released):
                         self.fail(f"{name} built from the source package differs from the released one:\n"
                                   f"{diffoscope_report(released, built)}")
+
+    def test_upstream_tarball_leaves_the_packaging_to_the_debian_tarball(self):
+        for folder in (self.first, self.made["shop"]):
+            with self.subTest(os.path.basename(folder)):
+                (orig,) = glob.glob(os.path.join(folder, "*.orig.tar.xz"))
+                with tarfile.open(orig) as archive:
+                    names = archive.getnames()
+                self.assertIn(f"{PACKAGE}-{upstream_version(orig)}/CMakeLists.txt", names)
+                packaging = [name for name in names if name.split("/")[1:2] == ["debian"]]
+                self.assertEqual(packaging, [], "the upstream tarball holds the Debian packaging")
 
     def test_windows_text_files_have_windows_line_ends(self):
         for processor in PROCESSORS:
