@@ -51,14 +51,6 @@ long elementRole(int element) {
     }
 }
 
-VARIANT childVariant(long id) {
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_I4;
-    result.lVal = id;
-    return result;
-}
-
 HRESULT putText(const std::wstring& text, BSTR* out) {
     if (!out)
         return E_POINTER;

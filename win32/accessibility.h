@@ -44,6 +44,15 @@ constexpr long announcementChildId() {
 }
 inline constexpr long ClientChildCount = announcementChildId();
 
+// A child id as MSAA passes it: a VT_I4 variant (CHILDID_SELF for the object itself).
+inline VARIANT childVariant(long id) {
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_I4;
+    result.lVal = id;
+    return result;
+}
+
 // One per window, created once its buttons exist and destroyed while the
 // window and its buttons still exist (on WM_DESTROY).
 class Accessibility {

@@ -260,6 +260,7 @@ TEST(Form1, LabelFollowsTheColourScheme) {
 using Microsoft::WRL::ComPtr;
 using varo::win32::announcementChildId;
 using varo::win32::buttonChildId;
+using varo::win32::childVariant;
 using varo::win32::ClientChildCount;
 using varo::win32::labelChildId;
 using varo::win32::pictureChildId;
@@ -278,14 +279,6 @@ HWND windowOf(const VARIANT& object) {
     return window;
 }
 
-VARIANT child(long id) {
-    VARIANT result;
-    VariantInit(&result);
-    result.vt = VT_I4;
-    result.lVal = id;
-    return result;
-}
-
 // A text property as the screen reader gets it; "(failed: HRESULT)" when refused.
 template <typename Getter> std::string textOf(Getter getter) {
     BSTR text = nullptr;
@@ -298,18 +291,18 @@ template <typename Getter> std::string textOf(Getter getter) {
 }
 
 std::string nameOf(IAccessible* object, long id) {
-    return textOf([&](BSTR* text) { return object->get_accName(child(id), text); });
+    return textOf([&](BSTR* text) { return object->get_accName(childVariant(id), text); });
 }
 
 std::string descriptionOf(IAccessible* object, long id) {
-    return textOf([&](BSTR* text) { return object->get_accDescription(child(id), text); });
+    return textOf([&](BSTR* text) { return object->get_accDescription(childVariant(id), text); });
 }
 
 long longOf(HRESULT (STDMETHODCALLTYPE IAccessible::*getter)(VARIANT, VARIANT*),
             IAccessible* object, long id) {
     VARIANT value;
     VariantInit(&value);
-    const HRESULT result = (object->*getter)(child(id), &value);
+    const HRESULT result = (object->*getter)(childVariant(id), &value);
     return SUCCEEDED(result) && value.vt == VT_I4 ? value.lVal : -1;
 }
 
@@ -325,6 +318,15 @@ ComPtr<IAccessible> clientObject(HWND window) {
     ComPtr<IAccessible> object;
     AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                reinterpret_cast<void**>(object.GetAddressOf()));
+    return object;
+}
+
+// The same, where a test cannot go on without it: a failure says so.
+ComPtr<IAccessible> requiredClientObject(HWND window) {
+    ComPtr<IAccessible> object = clientObject(window);
+    if (!object)
+        ADD_FAILURE()
+            << "the client area has an accessible object: AccessibleObjectFromWindow failed";
     return object;
 }
 
@@ -395,13 +397,9 @@ std::string describeState(long state) {
 TEST(ScreenReader, FindsEveryElementWithItsWordsStateAndPlace) {
     ShownForm shown;
     const HWND window = shown.form.handle();
-    ComPtr<IAccessible> client = clientObject(window);
-    if (!client) {
-        ADD_FAILURE() << "the client area has an accessible object"
-                      << ": "
-                      << "AccessibleObjectFromWindow failed";
+    ComPtr<IAccessible> client = requiredClientObject(window);
+    if (!client)
         return;
-    }
     long count = 0;
     client->get_accChildCount(&count);
     EXPECT_TRUE(count == ClientChildCount)
@@ -457,7 +455,7 @@ TEST(ScreenReader, FindsEveryElementWithItsWordsStateAndPlace) {
         POINT origin{element.rect.left, element.rect.top};
         ClientToScreen(window, &origin);
         long left = 0, top = 0, width = 0, height = 0;
-        client->accLocation(&left, &top, &width, &height, child(element.id));
+        client->accLocation(&left, &top, &width, &height, childVariant(element.id));
         EXPECT_TRUE(left == origin.x && top == origin.y && width == element.rect.width &&
                     height == element.rect.height)
             << element.what + "'s place on screen"
@@ -824,13 +822,9 @@ TEST(ScreenReader, HitTestAndNavigationFindEachElement) {
     const HWND window = shown.form.handle();
     SendMessageW(shown.button(7), BM_CLICK, 0, 0); // E65: Image8 on screen, Image3 under it hidden
     pumpMessages();
-    ComPtr<IAccessible> client = clientObject(window);
-    if (!client) {
-        ADD_FAILURE() << "the client area has an accessible object"
-                      << ": "
-                      << "AccessibleObjectFromWindow failed";
+    ComPtr<IAccessible> client = requiredClientObject(window);
+    if (!client)
         return;
-    }
     const auto centre = [](const varo::PixelRect& rect) {
         return POINT{rect.left + rect.width / 2, rect.top + rect.height / 2};
     };
@@ -888,7 +882,7 @@ TEST(ScreenReader, HitTestAndNavigationFindEachElement) {
     for (const NavigationCase& step : steps) {
         VARIANT end;
         VariantInit(&end);
-        const HRESULT result = client->accNavigate(step.direction, child(step.from), &end);
+        const HRESULT result = client->accNavigate(step.direction, childVariant(step.from), &end);
         bool right = false;
         if (step.expected == 0) {
             right = result == S_FALSE && end.vt == VT_EMPTY;
@@ -916,7 +910,8 @@ TEST(ScreenReader, ObjectOfAClosedWindowAnswersWithAnError) {
     long count = 0;
     BSTR name = nullptr;
     const HRESULT counted = client ? client->get_accChildCount(&count) : E_FAIL;
-    const HRESULT named = client ? client->get_accName(child(pictureChildId(0)), &name) : E_FAIL;
+    const HRESULT named =
+        client ? client->get_accName(childVariant(pictureChildId(0)), &name) : E_FAIL;
     SysFreeString(name);
     EXPECT_TRUE(client && FAILED(counted) && FAILED(named))
         << "the accessible object of a closed window answers with an error"
@@ -1046,7 +1041,7 @@ TEST(Form1, WheelAndFocusScrollTheView) {
         POINT board{312 - farEnd.x, 104 - farEnd.y};
         ClientToScreen(shown.form.handle(), &board);
         long left = 0, top = 0, width = 0, height = 0;
-        client->accLocation(&left, &top, &width, &height, child(pictureChildId(7)));
+        client->accLocation(&left, &top, &width, &height, childVariant(pictureChildId(7)));
         EXPECT_TRUE(left == board.x && top == board.y && width == 521 && height == 605)
             << "Image8's place on screen in the scrolled view: at " << left << "," << top
             << ", expected " << board.x << "," << board.y;
