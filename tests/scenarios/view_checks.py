@@ -150,8 +150,8 @@ class ViewCase(DriverCase):
                             f"smaller than the layout on this screen")
             near, far = (0, 0), self.far_end(view)
             for model in MODELS:
-                self.click_board(run, model)
-                self.assert_view(run.screenshot(), model, near, view, f"{model.model} at first")
+                self.assert_view(self.click_board_shown(run, model, view), model, near, view,
+                                 f"{model.model} at first")
                 for how in ("wheel", "bars"):
                     for to_far_end, offset, where in ((True, far, "to the far end"),
                                                       (False, near, "back")):
@@ -171,6 +171,18 @@ class ViewCase(DriverCase):
     def click_board(self, run, model):
         run.click(*model.button_rect.center())
         return model
+
+    def click_board_shown(self, run, model, view):
+        """Clicks `model`'s button until its board is shown with the view at
+        its near end (at most SCROLL_ROUNDS times: right after the bars'
+        own clicks, a loaded Wine desktop may let the button's go by, as
+        it does a notch); the last screenshot."""
+        for _ in range(SCROLL_ROUNDS):
+            self.click_board(run, model)
+            shot = run.screenshot()
+            if self.part_shown(shot, model, (0, 0), view):
+                break
+        return shot
 
     def assert_focus_scrolls_into_view(self):
         """Tab from 5200 to E65, and from E65 round to 1200, each from the

@@ -43,6 +43,9 @@ DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 COMMAND_TIMEOUT = 120
 # What Wine prints when it could not create the process it was asked to run.
 WINE_COULD_NOT_START = "ShellExecuteEx failed"
+# What the Linux loader prints when Wine's own process falls over at its exit,
+# after the program has ended (status 127, the program's output complete).
+WINE_FELL_OVER_AT_EXIT = "Inconsistency detected by ld.so"
 # The files of a prefix Wine installs and then only reads, by suffix: a copy
 # of a prefix hard-links them. Everything else (the registry, the .ini files,
 # the users' folders) is copied.
@@ -78,13 +81,15 @@ class Session:
         running can hold the caller up. With `check`, the program must succeed.
         Wine has been seen, about once in twenty runs, to end a program with
         status 1 and no word at all, and more rarely to fail creating its
-        process at all ("ShellExecuteEx failed"); a checked run that fails in
-        either way gets one more try, which tells a Wine hiccup from a real
-        failure of the program."""
+        process at all ("ShellExecuteEx failed"), or, under load, to trip
+        the Linux loader's own check as its process ends; a checked run that
+        fails in any of these ways gets one more try, which tells a Wine
+        hiccup from a real failure of the program."""
         status, text = self._run_once(program, arguments, timeout)
-        if check and status != 0 and (not text.strip() or WINE_COULD_NOT_START in text):
+        if check and status != 0 and (not text.strip() or WINE_COULD_NOT_START in text
+                                      or WINE_FELL_OVER_AT_EXIT in text):
             print(f"{os.path.basename(program)} {' '.join(arguments)} exited with {status} "
-                  f"before the program could say anything; trying once more")
+                  f"and Wine, not the program, was at fault; trying once more")
             status, text = self._run_once(program, arguments, timeout)
         if check and status != 0:
             raise AssertionError(f"{os.path.basename(program)} {' '.join(arguments)} exited with "
