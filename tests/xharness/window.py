@@ -154,10 +154,17 @@ def work_area(display):
 
 def grab(window, rect=None):
     """What the screen shows of the window's client area (or of `rect`, in
-    the window's coordinates), as an RGB PIL image."""
+    the window's coordinates), as an RGB PIL image: only the part on the
+    screen, since X refuses to read past its edge (a window larger than
+    the screen, before the program has fitted it to the work area)."""
     area = client_geometry(window)
     region = Rect(0, 0, area.width, area.height) if rect is None else rect
-    return grab_screen(window.display, region.moved(area.left, area.top))
+    geometry = window.display.screen().root.get_geometry()
+    on_screen = region.moved(area.left, area.top).intersection(
+        Rect(0, 0, geometry.width, geometry.height))
+    if on_screen is None:
+        raise HarnessError(f"the window's client area ({area}) is wholly off the screen")
+    return grab_screen(window.display, on_screen)
 
 
 def wait_for_stable_image(window, rect=None, quiet=QUIET_PERIOD, timeout=DEFAULT_TIMEOUT,
