@@ -98,13 +98,16 @@ def wait_for_window(display, title, program=None, timeout=DEFAULT_TIMEOUT, match
         found = find_windows(display, title, pid)
         if len(found) == 1:
             return found[0]
-        if len(found) > 1:
+        # More than one may show for a moment while a window manager frames
+        # the window (seen under fluxbox on a loaded machine); only at the
+        # deadline do two windows count as the program's fault.
+        if len(found) > 1 and time.monotonic() > deadline:
             raise HarnessError(f"{len(found)} windows titled {title!r} are on screen; one expected")
         if program is not None and not program.running():
             raise HarnessError(
                 f"{program.name} ended ({describe_status(program.status)}) before a window "
                 f"titled {title!r} appeared; it wrote: {program.stderr.strip()!r}")
-        if time.monotonic() > deadline:
+        if not found and time.monotonic() > deadline:
             shown = sorted({t for t in map(window_title, _viewable_windows(display)) if t})
             raise HarnessError(f"no window titled {title!r} appeared within {timeout:g} s; "
                                f"the windows on screen are titled {shown!r}")
