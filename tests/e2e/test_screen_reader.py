@@ -189,20 +189,32 @@ RUN_ORCA = ("import runpy, sys\n"
 ORCA_BUSY = "not run: another Orca of this user is running, and Orca runs once per user"
 
 
+def another_orca_running():
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          stdout=subprocess.DEVNULL, check=False).returncode == 0
+
+
 class OrcaSpeech(Form1Case):
     def setUp(self):
         if not os.path.exists(ORCA):
             self.fail("Orca is not installed: install the orca package (scripts/install-deps test)")
         # Orca refuses to start while another Orca of the same user runs; the
         # test is then reported as skipped (CTest matches the phrase), not passed.
-        if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                          stdout=subprocess.DEVNULL, check=False).returncode == 0:
+        if another_orca_running():
             print(ORCA_BUSY)
             self.skipTest(ORCA_BUSY)
         self.log = os.path.join(self.session.home, "orca-debug.log")
         self.orca = xharness.launch([ORCA_PYTHON, "-c", RUN_ORCA, self.log], self.session.env())
         self.addCleanup(self.orca.close)
-        self.wait_for_speech("Screen reader on.")
+        try:
+            self.wait_for_speech("Screen reader on.")
+        except self.failureException:
+            # Another suite of the same user may have started its Orca between
+            # the look above and this one's start: this one then ends at once.
+            if not self.orca.running() and another_orca_running():
+                print(ORCA_BUSY)
+                self.skipTest(ORCA_BUSY)
+            raise
 
     def spoken(self):
         try:
