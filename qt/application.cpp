@@ -77,7 +77,7 @@ bool sessionBusGiven() {
     if (address && *address)
         return true;
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    struct stat socketStatus {};
+    struct stat socketStatus{};
     return runtimeDir && *runtimeDir &&
            stat((std::string(runtimeDir) + "/bus").c_str(), &socketStatus) == 0 &&
            S_ISSOCK(socketStatus.st_mode);

@@ -74,9 +74,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         JpegDecoder decoder;
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        const auto error = pictureError([&] {
-            decoder.decode({data, std::size_t(bytes.size())}, "Image3 (board-2630.jpg)");
-        });
+        const auto error = pictureError(
+            [&] { decoder.decode({data, std::size_t(bytes.size())}, "Image3 (board-2630.jpg)"); });
         QVERIFY2(error, "a broken picture decoded without complaint");
         QVERIFY2(error->startsWith("The picture Image3 (board-2630.jpg) cannot be shown: ") &&
                      error->endsWith('.'),

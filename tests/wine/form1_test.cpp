@@ -52,12 +52,10 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
     }
     MSG quit;
     const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    EXPECT_TRUE(!quitPosted) << name + ": the message loop is not told to end"
-                             << ": "
+    EXPECT_TRUE(!quitPosted) << name + ": the message loop is not told to end" << ": "
                              << "the failed start-up posted WM_QUIT";
     const HWND left = FindWindowW(formClass.c_str(), nullptr);
-    EXPECT_TRUE(!left) << name + ": no window is left"
-                       << ": "
+    EXPECT_TRUE(!left) << name + ": no window is left" << ": "
                        << "a Form1 window outlived the failed start-up";
     if (left)
         DestroyWindow(left);
@@ -240,8 +238,7 @@ TEST(Form1, LabelFollowsTheColourScheme) {
         UnionRect(&label, &update, &expected);
         const std::string name = std::string("scheme ") + scheme.name + ": ";
         EXPECT_TRUE(pending && EqualRect(&label, &update))
-            << name + "Label1 is marked for repainting"
-            << ": "
+            << name + "Label1 is marked for repainting" << ": "
             << "after WM_SYSCOLORCHANGE the label's rectangle is not marked for repainting";
         const PaintedLabel painted = labelAsPainted(form.handle(), scheme.text);
         EXPECT_TRUE(painted.background == scheme.background &&
@@ -434,32 +431,28 @@ TEST(ScreenReader, FindsEveryElementWithItsWordsStateAndPlace) {
                                 << "not found at position " + std::to_string(position);
         const long role = roleOf(client.Get(), element.id);
         EXPECT_TRUE(role == element.role)
-            << element.what + "'s role"
-            << ": "
+            << element.what + "'s role" << ": "
             << "role " + std::to_string(role) + ", expected " + std::to_string(element.role);
         const std::string name = nameOf(client.Get(), element.id);
-        EXPECT_TRUE(name == element.name) << element.what + "'s name"
-                                          << ": "
+        EXPECT_TRUE(name == element.name) << element.what + "'s name" << ": "
                                           << "\"" + name + "\", expected \"" + element.name + "\"";
         const std::string description = descriptionOf(client.Get(), element.id);
         EXPECT_TRUE(description == element.description)
-            << element.what + "'s description"
-            << ": "
+            << element.what + "'s description" << ": "
             << "\"" + description + "\", expected \"" + element.description + "\"";
         const long state = stateOf(client.Get(), element.id);
         const long expectedState =
             STATE_SYSTEM_READONLY | (element.hiddenAtStart ? STATE_SYSTEM_INVISIBLE : 0);
         EXPECT_TRUE(state == expectedState)
-            << element.what + "'s state at start"
-            << ": " << describeState(state) + ", expected " + describeState(expectedState);
+            << element.what + "'s state at start" << ": "
+            << describeState(state) + ", expected " + describeState(expectedState);
         POINT origin{element.rect.left, element.rect.top};
         ClientToScreen(window, &origin);
         long left = 0, top = 0, width = 0, height = 0;
         client->accLocation(&left, &top, &width, &height, childVariant(element.id));
         EXPECT_TRUE(left == origin.x && top == origin.y && width == element.rect.width &&
                     height == element.rect.height)
-            << element.what + "'s place on screen"
-            << ": "
+            << element.what + "'s place on screen" << ": "
             << "at " + std::to_string(left) + "," + std::to_string(top) + " " +
                    std::to_string(width) + " x " + std::to_string(height) + ", expected " +
                    std::to_string(origin.x) + "," + std::to_string(origin.y) + " " +
@@ -519,21 +512,18 @@ TEST(ScreenReader, ButtonsAreNamedByTheirModel) {
             SUCCEEDED(support) ? "Shows the circuit board of model " + std::string(row.model) : "";
         ComPtr<IAccessible> button = clientObject(shown.button(index));
         const std::string name = button ? nameOf(button.Get(), CHILDID_SELF) : "(no object)";
-        EXPECT_TRUE(name == expectedName) << std::string(row.button) + "'s accessible name"
-                                          << ": "
+        EXPECT_TRUE(name == expectedName) << std::string(row.button) + "'s accessible name" << ": "
                                           << "\"" + name + "\", expected \"" + expectedName + "\"";
         if (SUCCEEDED(support)) {
             const std::string description = descriptionOf(button.Get(), CHILDID_SELF);
             EXPECT_TRUE(description == expectedDescription)
-                << std::string(row.button) + "'s accessible description"
-                << ": "
+                << std::string(row.button) + "'s accessible description" << ": "
                 << "\"" + description + "\", expected \"" + expectedDescription + "\"";
         }
         const std::string throughClient =
             client ? nameOf(client.Get(), buttonChildId(index)) : "(no object)";
         EXPECT_TRUE(throughClient == expectedName)
-            << std::string(row.button) + "'s name read through the client area"
-            << ": "
+            << std::string(row.button) + "'s name read through the client area" << ": "
             << "\"" + throughClient + "\", expected \"" + expectedName + "\"";
     }
 }
@@ -750,8 +740,7 @@ TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
             expected.push_back({EVENT_OBJECT_HIDE, pictureChildId(model)});
         expected.push_back({EVENT_SYSTEM_ALERT, announcementChildId()});
         EXPECT_TRUE(heard == expected)
-            << std::string(test.name) + ": the last click's announcements"
-            << ": "
+            << std::string(test.name) + ": the last click's announcements" << ": "
             << "heard: " + describeEvents(heard) + " expected: " + describeEvents(expected);
         const int last = test.clicks.back();
         {
@@ -769,8 +758,7 @@ TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
             EXPECT_TRUE(name == "Circuit board of model " + model + " shown" &&
                         description == varo::design::pictureAccessibleDescription(last) &&
                         role == ROLE_SYSTEM_ALERT)
-                << std::string(test.name) + ": the alert names the board shown"
-                << ": "
+                << std::string(test.name) + ": the alert names the board shown" << ": "
                 << "\"" + name + "\" (role " + std::to_string(role) + "): \"" + description + "\"";
         }
         for (const HeardEvent& event : heard) {
@@ -785,8 +773,7 @@ TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
             const long state = object ? stateOf(object.Get(), id.lVal) : -1;
             const bool invisible = state >= 0 && (state & STATE_SYSTEM_INVISIBLE);
             EXPECT_TRUE(object && invisible == (event.event == EVENT_OBJECT_HIDE))
-                << std::string(test.name) + ": the announced picture's state"
-                << ": "
+                << std::string(test.name) + ": the announced picture's state" << ": "
                 << "child " + std::to_string(event.childId) + " is " + describeState(state);
         }
         const std::string announced =
@@ -859,8 +846,7 @@ TEST(ScreenReader, HitTestAndNavigationFindEachElement) {
         } else {
             found = windowOf(hit) == shown.button(test.button);
         }
-        EXPECT_TRUE(found) << std::string("a point on ") + test.where + " finds it"
-                           << ": "
+        EXPECT_TRUE(found) << std::string("a point on ") + test.where + " finds it" << ": "
                            << "variant type " + std::to_string(hit.vt) +
                                   (hit.vt == VT_I4 ? ", child " + std::to_string(hit.lVal) : "");
         VariantClear(&hit);
@@ -946,14 +932,12 @@ TEST(Form1, AddressThatLooksLikeMarkupIsShownLiterally) {
         ComPtr<IAccessible> client = clientObject(form.handle());
         const std::string heard = client ? nameOf(client.Get(), labelChildId()) : "(no object)";
         EXPECT_TRUE(heard == row.address)
-            << name + "a screen reader hears the address as written"
-            << ": "
+            << name + "a screen reader hears the address as written" << ": "
             << "Label1 is named \"" + heard + "\", not \"" + row.address + "\"";
         const int literal = labelAsPainted(form.handle(), 0).inkRight;
         const int plain = drawnWidth(row.plain);
         EXPECT_TRUE(literal > plain + 10)
-            << name + "the label draws the address as written"
-            << ": "
+            << name + "the label draws the address as written" << ": "
             << "its text ends at x = " + std::to_string(literal) + ", where \"" + row.plain +
                    "\" ends at x = " + std::to_string(plain);
     }
