@@ -18,7 +18,7 @@ endforeach()
 
 if(NOT CLANGXX)
     message("fuzzing skipped: clang++ was not found when this build was configured; "
-            "install clang and libclang-rt-14-dev (scripts/install-deps test) and configure again")
+            "install clang and libclang-rt-dev (scripts/install-deps test) and configure again")
     return()
 endif()
 
@@ -38,7 +38,7 @@ execute_process(
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${output}\nCould not build jpeg_markers_fuzz with ${CLANGXX} "
                         "(status ${status}). If the link fails on -fsanitize=fuzzer, install "
-                        "libclang-rt-14-dev.")
+                        "libclang-rt-dev.")
 endif()
 
 set(corpus "${WORK_DIR}/corpus")
