@@ -4,6 +4,7 @@ and a private X server."""
 
 import fnmatch
 import os
+import re
 import shutil
 import subprocess
 
@@ -91,17 +92,36 @@ def clean_copy(source, destination):
     shutil.copytree(source, destination, symlinks=True, ignore=ignored)
 
 
-# hardening-check's options. Debian 12's glibc start files (Scrt1.o, crti.o,
-# crtn.o) carry no x86 CET property, so the linker cannot mark any program
-# linked against them as protected, however its own code is compiled (the
-# program's objects are, with -fcf-protection): /usr/bin/ls fails the
-# control-flow check too. Every other check must pass.
-HARDENING_CHECK_OPTIONS = ["--nocfprotection"]
+# The checks of hardening-check that no program of ours can pass, waived by
+# these switches where the hardening-check found offers them (Debian 13's
+# checks, and offers a switch for, branch protection, Debian 12's does not):
+# - control-flow integrity, the x86 CET property: the glibc start files
+#   (Scrt1.o, crti.o, crtn.o) of Debian 12 and of Debian 13 carry none, so the
+#   linker cannot mark any program linked against them as protected, however
+#   its own code is compiled (the program's objects are, with -fcf-protection):
+#   /usr/bin/ls fails that check too. On arm64 it is another processor's.
+# - branch protection, the AArch64 BTI/PAC property: checked on every
+#   processor, and for x86 there is none; the arm64 program's start files
+#   carry no AArch64 feature note either (README, "Every build is hardened").
+# The instructions both compile into the program's own code are checked by
+# the package test. Every other check must pass.
+WAIVED_HARDENING_CHECKS = ("--nocfprotection", "--nobranchprotection")
+
+
+def hardening_check_options(hardening_check):
+    """The switches of WAIVED_HARDENING_CHECKS that this hardening-check offers."""
+    usage = subprocess.run([hardening_check, "--help"], capture_output=True, text=True)
+    offered = set(re.findall(r"^\s+(--[a-z-]+)", usage.stdout + usage.stderr, re.MULTILINE))
+    if "--nocfprotection" not in offered:
+        raise AssertionError(f"{hardening_check} --help names no --nocfprotection, which every hardening-check "
+                             f"since Debian 12 offers:\n{usage.stdout}{usage.stderr}")
+    return [switch for switch in WAIVED_HARDENING_CHECKS if switch in offered]
 
 
 def check_hardening(test, program):
     """hardening-check (devscripts) must find program hardened; its report is printed."""
-    report = subprocess.run([tool("hardening-check", "devscripts"), *HARDENING_CHECK_OPTIONS, program],
+    hardening_check = tool("hardening-check", "devscripts")
+    report = subprocess.run([hardening_check, *hardening_check_options(hardening_check), program],
                             capture_output=True, text=True)
     print(report.stdout, end="")
     test.assertEqual(report.returncode, 0, f"hardening-check finds {program} not hardened:\n{report.stdout}"

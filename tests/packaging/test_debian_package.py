@@ -24,6 +24,14 @@ from test_window_identity import check_window_identity
 # found each, with the least version it needs.
 COMPUTED_DEPENDENCIES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libturbojpeg0"]
 
+# The face the label is laid out and its address measured in, Liberation Sans
+# 2: one alternative for each release (fonts-liberation is 2.1 from Debian 13
+# on; Debian 12 has 2.1 as fonts-liberation2 beside its 1.07), and the least
+# version of it a fresh system must then install.
+FONT_DEPENDENCY = "fonts-liberation (>= 1:2.1) | fonts-liberation2"
+FONT_PACKAGES = ("fonts-liberation", "fonts-liberation2")
+FONT_LEAST_VERSION = "2.1"
+
 # The package's own revision of the upstream version (debian/changelog).
 DEBIAN_REVISION = "1"
 
@@ -51,6 +59,12 @@ def upstream_version(version):
     while len(parts) > 2 and parts[-1] == "0":
         parts.pop()
     return ".".join(parts)
+
+
+def version_at_least(version, least):
+    """Whether a Debian version, its epoch aside, is `least` or later (dpkg's order)."""
+    upstream = version.split(":", 1)[-1]
+    return subprocess.run([tool("dpkg", "dpkg"), "--compare-versions", upstream, "ge", least]).returncode == 0
 
 
 def control_fields(text):
@@ -169,6 +183,11 @@ class DebianPackage(unittest.TestCase):
                 self.assertIn(library, depends)
                 self.assertRegex(depends[library], r"\(>= [^)]+\)", "the least version needed is missing")
 
+    def test_depends_on_the_face_the_layout_is_measured_in(self):
+        depends = [item.strip() for item in self.control.get("Depends", "").split(",")]
+        self.assertIn(FONT_DEPENDENCY, depends, "without Liberation Sans a fresh system draws the label in "
+                                                "another face, and the address may not fit")
+
     def test_files_are_owned_by_root_under_usr(self):
         listed = [line.split() for line in self.contents.splitlines() if line.strip()]
         for mode, owner, _, _, _, path, *_ in listed:
@@ -211,13 +230,19 @@ class DebianPackage(unittest.TestCase):
         for package in [EXECUTABLE, *COMPUTED_DEPENDENCIES]:
             with self.subTest(package=package):
                 self.assertRegex(output, rf"(?m)^Inst {re.escape(package)} .*\[{self.architecture}\]")
+        with self.subTest(package="the face"):
+            fonts = re.findall(rf"(?m)^Inst ({'|'.join(FONT_PACKAGES)}) \((\S+)", output)
+            self.assertTrue(fonts, f"installing the package brings none of {FONT_PACKAGES}:\n{output}")
+            for font, version in fonts:
+                self.assertTrue(version_at_least(version, FONT_LEAST_VERSION),
+                                f"{font} {version} would be installed, older than Liberation {FONT_LEAST_VERSION}")
 
     def test_installed_program_is_hardened(self):
         check_hardening(self, self.program)
 
     def test_program_code_carries_control_flow_protection(self):
-        # hardening-check looks for the x86 CET property alone, which no program linked with Debian 12's
-        # start files has (packaging_support.HARDENING_CHECK_OPTIONS); the instructions show it was compiled in.
+        # hardening-check looks for the x86 CET or AArch64 BTI property, which no program linked with these
+        # start files has (packaging_support.WAIVED_HARDENING_CHECKS); the instructions show it was compiled in.
         objdump, package, instructions = CONTROL_FLOW_INSTRUCTIONS[self.architecture]
         code = run([tool(objdump, package), "--disassemble", "--no-show-raw-insn", self.program],
                    "Disassembling the program")
