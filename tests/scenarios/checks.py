@@ -26,6 +26,14 @@ LABEL_TEXT_SPARE = 3
 MIN_BUTTON_FACE = 0.6
 
 
+def address_end(strip, background):
+    """The last column of the label's strip (LABEL1_OWN_RECT, whose left edge
+    is the window's) that the text inks, -1 if none: where the address ends."""
+    inked = [x for x in range(strip.width) for y in range(strip.height)
+             if strip.getpixel((x, y)) != background]
+    return max(inked, default=-1)
+
+
 class WindowChecks:
     """A mixin for unittest.TestCase; needs self.driver."""
 
@@ -112,9 +120,7 @@ class WindowChecks:
 
     def assert_whole_address_shown(self, shot, strip, background, label):
         """The label's last letter ends left of Image9, clear of it."""
-        inked = [x for x in range(strip.width) for y in range(strip.height)
-                 if strip.getpixel((x, y)) != background]
-        last = max(inked, default=-1)
+        last = address_end(strip, background)
         if not 0 <= last < LABEL1_OWN_RECT.right - LABEL_TEXT_SPARE:
             self.fail_with(shot, label, f"the web address runs to x = {last}, under or too near "
                                         f"{IMAGE9.name} at x = {LABEL1_OWN_RECT.right}: its end is "
