@@ -189,6 +189,12 @@ RUN_ORCA = ("import runpy, sys\n"
 ORCA_BUSY = "not run: another Orca of this user is running, and Orca runs once per user"
 
 
+def spoken_forms(expected):
+    """What Orca may say for `expected`: one line, or a tuple of the forms
+    Orca's versions say it in; without the surrounding spaces."""
+    return {form.strip() for form in ((expected,) if isinstance(expected, str) else expected)}
+
+
 def another_orca_running():
     return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                           stdout=subprocess.DEVNULL, check=False).returncode == 0
@@ -239,16 +245,17 @@ class OrcaSpeech(Form1Case):
             said = self.spoken()
             remaining = list(expected)
             for line in said[before:]:
-                if remaining and line.strip() == remaining[0].strip():
+                if remaining and line.strip() in spoken_forms(remaining[0]):
                     remaining.pop(0)
             if not remaining:
                 return said
+            wanted = " or ".join(map(repr, sorted(spoken_forms(remaining[0]))))
             if not self.orca.running():
                 self.fail(f"Orca ended ({xharness.describe_status(self.orca.status)}) before it "
-                          f"said {remaining[0]!r}; it wrote {self.orca.stderr.strip()[-2000:]!r}"
+                          f"said {wanted}; it wrote {self.orca.stderr.strip()[-2000:]!r}"
                           f" and its log ends {self.log_tail()!r}")
             if time.monotonic() > deadline:
-                self.fail(f"Orca did not say {remaining[0]!r} within "
+                self.fail(f"Orca did not say {wanted} within "
                           f"{xharness.DEFAULT_TIMEOUT:g} s; it said {said[before:]!r}")
             time.sleep(xharness.POLL_INTERVAL)
 
@@ -256,33 +263,53 @@ class OrcaSpeech(Form1Case):
         texts = ScreenReaderTexts(self.picture_folder)
         with self.running() as (_, window):
             xharness.focus(window)
-            self.wait_for_speech(f"{CAPTION} frame.", "1200 push button.")
+            # Orca 43 (Debian 12) ends the frame's line with a full stop and
+            # says "push button"; Orca 48 (Debian 13) says "frame" and "button".
+            self.wait_for_speech((f"{CAPTION} frame.", f"{CAPTION} frame"), ("1200 push button.", "1200 button."))
             for step, model in (("space", "1200"), ("click", "6300")):
                 since = len(self.spoken())
-                notification = f"notification {ANNOUNCEMENT.format(model=model)}."
+                announcement = ANNOUNCEMENT.format(model=model)
                 if step == "space":
                     xharness.press_keys(window, "space")
-                    said = self.wait_for_speech("space", notification, since=since)
+                    since = self.wait_for_speech("space", since=since).index("space", since) + 1
                 else:
                     # The click also moves the focus; whether Orca speaks
                     # the button before the notification is its own choice.
                     self.click_model(window, model)
-                    said = self.wait_for_speech(notification, since=since)
-                # The description follows the notification at once, unless
-                # the notification has said it all: Orca leaves out a
-                # description that its name already holds, as for a board its
-                # folder does not describe.
+                # The description follows the notification, unless the
+                # notification has said it all: Orca leaves out a description
+                # that its name already holds, as for a board its folder does
+                # not describe.
                 picture = MODEL_BY_NAME[model].picture
-                if texts.description(picture) in notification:
-                    continue
-                deadline = time.monotonic() + xharness.DEFAULT_TIMEOUT
-                while said[-1] == notification and time.monotonic() < deadline:
-                    time.sleep(xharness.POLL_INTERVAL)
-                    said = self.spoken()
-                after = said[len(said) - 1 - said[::-1].index(notification) + 1:]
-                spoken = after[0] if after else ""
-                fault = texts.description_fault(picture, spoken, spoken=True)
-                self.assertIsNone(fault, f"after {notification!r} Orca said {spoken!r}: {fault}")
+                described = texts.description(picture) not in announcement
+                spoken = self.wait_for_notification(announcement, described, since)
+                if described:
+                    fault = texts.description_fault(picture, spoken, spoken=True)
+                    self.assertIsNone(fault, f"after the notification {announcement!r} Orca said {spoken!r}: "
+                                             f"{fault}")
+
+    def wait_for_notification(self, announcement, described, since):
+        """Waits for Orca to speak the notification `announcement` (and, if
+        `described`, a description after it) after its first `since`
+        utterances; returns the description it said. Orca 43 (Debian 12)
+        says "notification <name>." and the description as the next
+        utterance; Orca 48 (Debian 13) says "notification", then the name
+        and the description as one."""
+        deadline = time.monotonic() + xharness.DEFAULT_TIMEOUT
+        while True:
+            said = self.spoken()[since:]
+            for at, line in enumerate(said):
+                following = said[at + 1].strip() if at + 1 < len(said) else None
+                if line.strip() == f"notification {announcement}." and (following is not None or not described):
+                    return following or ""
+                if line.strip() == "notification" and following and following.startswith(announcement):
+                    return following[len(announcement):].strip()
+            if time.monotonic() > deadline:
+                self.fail(f"Orca did not speak the notification {announcement!r}"
+                          f"{' and a description after it' if described else ''} within "
+                          f"{xharness.DEFAULT_TIMEOUT:g} s; it said {said!r}")
+            time.sleep(xharness.POLL_INTERVAL)
+
 
 if __name__ == "__main__":
     main()

@@ -22,11 +22,14 @@ SOCKET = "wayland-e2e"
 # Weston headless starts in well under a second; this only bounds a hang.
 START_LIMIT_SECONDS = 20.0
 
-REQUEST = re.compile(r"-> (?P<object>[a-z_]+)@\d+\.(?P<request>[a-z_]+)\((?P<arguments>.*)\)")
+# An object is written interface@id by libwayland 1.21 (Debian 12) and
+# interface#id by 1.23 (Debian 13), which also names the event queue before
+# an event ("{Default Queue} ").
+REQUEST = re.compile(r"-> (?P<object>[a-z_]+)[@#]\d+\.(?P<request>[a-z_]+)\((?P<arguments>.*)\)")
 # A frame callback the program asks for, and the event that tells it the
 # compositor has shown that frame.
-FRAME_REQUEST = re.compile(r"-> wl_surface@\d+\.frame\(new id wl_callback@(?P<callback>\d+)\)")
-FRAME_DONE = "] wl_callback@{callback}.done("
+FRAME_REQUEST = re.compile(r"-> wl_surface[@#]\d+\.frame\(new id wl_callback[@#](?P<callback>\d+)\)")
+FRAME_DONE = r"[]}}] wl_callback[@#]{callback}\.done\("
 
 
 def desktop_entry_id(path):
@@ -42,7 +45,7 @@ def requests(trace):
 def frame_shown(trace):
     """Whether the compositor has told the program that a frame it asked
     about (wl_surface.frame) is shown."""
-    return any(FRAME_DONE.format(callback=m["callback"]) in trace[m.end():]
+    return any(re.search(FRAME_DONE.format(callback=m["callback"]), trace[m.end():])
                for m in FRAME_REQUEST.finditer(trace))
 
 

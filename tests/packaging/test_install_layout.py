@@ -115,7 +115,8 @@ class InstallLayout(unittest.TestCase):
             with self.subTest(section=section):
                 self.assertRegex(text, rf"(?m)^{section}$")
         with self.subTest("whatis entry"):
-            self.assertRegex(text, rf"(?m)^\s+{EXECUTABLE} - \S")
+            # The line is adjusted to the page's width, so groff may widen its spaces (1.23 does).
+            self.assertRegex(text, rf"(?m)^\s+{EXECUTABLE} +- +\S")
         with self.subTest("version and date"):
             version = re.escape(EXPECTED_RECORD["fileVersion"])
             self.assertRegex(text, rf"(?m)^{TITLE} {version} +\d{{4}}-\d{{2}}-\d{{2}}")
