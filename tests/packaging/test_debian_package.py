@@ -21,8 +21,11 @@ from packaging_support import (APP_ID, EXECUTABLE, EXPECTED_RECORD, ICON_SIZES, 
 from test_window_identity import check_window_identity
 
 # Libraries the program links against directly: dpkg-shlibdeps must have
-# found each, with the least version it needs.
-COMPUTED_DEPENDENCIES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libturbojpeg0"]
+# found each, with the least version it needs. Each is named as Debian 12 or
+# as Debian 13 names it (Qt's core library became libqt6core6t64 with the
+# 64-bit time_t transition, which provides libqt6core6).
+COMPUTED_DEPENDENCIES = [("libc6",), ("libstdc++6",), ("libqt6core6", "libqt6core6t64"), ("libqt6gui6",),
+                         ("libqt6widgets6",), ("libturbojpeg0",)]
 
 # The face the label is laid out and its address measured in, Liberation Sans
 # 2: one alternative for each release (fonts-liberation is 2.1 from Debian 13
@@ -49,8 +52,16 @@ CONTROL_FLOW_INSTRUCTIONS = {
 
 # Tags lintian may report below warning level (info, pedantic, experimental),
 # each with why it stays. Any other is a finding: fix it, or add it here with
-# its reason. (None is left at lintian 2.116.)
-ACCEPTED_MINOR_TAGS = {}
+# its reason. Lintian 2.116 (Debian 12) reports none on the packages;
+# Debian 13's lintian 2.122 reports the one below, on the source package.
+ACCEPTED_MINOR_TAGS = {
+    # debian/control's Standards-Version stays 4.6.2, the newest policy
+    # Debian 12's lintian knows (it warns, newer-standards-version, about a
+    # later one): the package is built on Debian 12 for both releases, and
+    # policy 4.7 asks nothing of what it holds. Debian 13's lintian notes it
+    # only as information (current is 4.7.2).
+    "out-of-date-standards-version": "built on Debian 12, whose lintian knows policy 4.6.2 as the newest",
+}
 
 
 def upstream_version(version):
@@ -178,10 +189,11 @@ class DebianPackage(unittest.TestCase):
     def test_dependencies_are_computed_from_the_linked_libraries(self):
         depends = {re.match(r"^([^ (]+)", item.strip()).group(1): item.strip()
                    for item in self.control.get("Depends", "").split(",") if item.strip()}
-        for library in COMPUTED_DEPENDENCIES:
-            with self.subTest(library=library):
-                self.assertIn(library, depends)
-                self.assertRegex(depends[library], r"\(>= [^)]+\)", "the least version needed is missing")
+        for names in COMPUTED_DEPENDENCIES:
+            with self.subTest(library=names[0]):
+                found = [name for name in names if name in depends]
+                self.assertTrue(found, f"none of {names} is among the dependencies {sorted(depends)}")
+                self.assertRegex(depends[found[0]], r"\(>= [^)]+\)", "the least version needed is missing")
 
     def test_depends_on_the_face_the_layout_is_measured_in(self):
         depends = [item.strip() for item in self.control.get("Depends", "").split(",")]
@@ -227,9 +239,9 @@ class DebianPackage(unittest.TestCase):
                       "-o", f"APT::Architectures::={self.architecture}", "-o", f"Dir::State::status={empty_status}",
                       os.path.abspath(self.package)],
                      f"Simulating the package's installation on an empty {self.architecture} system")
-        for package in [EXECUTABLE, *COMPUTED_DEPENDENCIES]:
-            with self.subTest(package=package):
-                self.assertRegex(output, rf"(?m)^Inst {re.escape(package)} .*\[{self.architecture}\]")
+        for names in [(EXECUTABLE,), *COMPUTED_DEPENDENCIES]:
+            with self.subTest(package=names[0]):
+                self.assertRegex(output, rf"(?m)^Inst ({'|'.join(map(re.escape, names))}) .*\[{self.architecture}\]")
         with self.subTest(package="the face"):
             fonts = re.findall(rf"(?m)^Inst ({'|'.join(FONT_PACKAGES)}) \((\S+)", output)
             self.assertTrue(fonts, f"installing the package brings none of {FONT_PACKAGES}:\n{output}")
