@@ -25,17 +25,13 @@ PixelRect elementRect(int element) {
     return element == LabelElement ? Label1.rect.pixels() : PictureElements[element].rect.pixels();
 }
 
-// Where a windowless element is in the client area of a window that may be
-// scrolled: moved with the buttons, which are child windows.
+// Where a windowless element is in the client area, as the view is scrolled.
 PixelRect elementInClient(const Accessibility& owner, int element) {
     PixelRect rect = elementRect(element);
-    RECT button;
-    if (element != AnnouncementElement && GetWindowRect(owner.button(0), &button)) {
-        POINT place{button.left, button.top};
-        ScreenToClient(owner.window(), &place);
-        const PixelRect layoutPlace = ModelTable[0].buttonRect().pixels();
-        rect.left += place.x - layoutPlace.left;
-        rect.top += place.y - layoutPlace.top;
+    if (element != AnnouncementElement) {
+        const POINT offset = owner.viewOffset();
+        rect.left -= offset.x;
+        rect.top -= offset.y;
     }
     return rect;
 }
@@ -385,10 +381,12 @@ private:
 };
 
 Accessibility::Accessibility(HWND window, const std::array<HWND, ModelCount>& buttons,
-                             std::wstring_view labelName, PictureVisible pictureVisible)
+                             std::wstring_view labelName, PictureVisible pictureVisible,
+                             ViewOffset viewOffset)
     : window_(window)
     , buttons_(buttons)
-    , pictureVisible_(std::move(pictureVisible)) {
+    , pictureVisible_(std::move(pictureVisible))
+    , viewOffset_(std::move(viewOffset)) {
     for (int index = 0; index < PictureCount; ++index) {
         names_[index] = widen(pictureAccessibleName(index));
         descriptions_[index] = widen(pictureAccessibleDescription(index));

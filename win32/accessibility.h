@@ -58,6 +58,8 @@ inline VARIANT childVariant(long id) {
 class Accessibility {
 public:
     using PictureVisible = std::function<bool(int pictureIndex)>;
+    // The layout's point at the client area's top left, as the view is scrolled now.
+    using ViewOffset = std::function<POINT()>;
 
     // Gives the buttons their accessible names and descriptions; `labelName`
     // is the label's accessible name (its address, without the text's
@@ -65,7 +67,8 @@ public:
     // the buttons keep their captions as names and the refusal goes to the
     // debugger output.
     Accessibility(HWND window, const std::array<HWND, design::ModelCount>& buttons,
-                  std::wstring_view labelName, PictureVisible pictureVisible);
+                  std::wstring_view labelName, PictureVisible pictureVisible,
+                  ViewOffset viewOffset);
     ~Accessibility();
     Accessibility(const Accessibility&) = delete;
     Accessibility& operator=(const Accessibility&) = delete;
@@ -83,6 +86,7 @@ public:
     HWND window() const { return window_; }
     HWND button(int modelIndex) const { return buttons_[modelIndex]; }
     bool pictureVisible(int pictureIndex) const { return pictureVisible_(pictureIndex); }
+    POINT viewOffset() const { return viewOffset_(); }
     const std::wstring& elementName(int element) const { return names_[element]; }
     const std::wstring& elementDescription(int element) const { return descriptions_[element]; }
 
@@ -92,6 +96,7 @@ private:
     HWND window_;
     std::array<HWND, design::ModelCount> buttons_;
     PictureVisible pictureVisible_;
+    ViewOffset viewOffset_;
     std::array<std::wstring, AccessibleElementCount> names_;
     std::array<std::wstring, AccessibleElementCount> descriptions_;
     bool announced_ = false;
