@@ -19,6 +19,7 @@
 namespace varo::win32 {
 
 class ClientAccessible;
+class ScrollBarAccessible;
 
 // After the windowless elements, numbered like them: the announcement of the
 // board a click has shown, an alert that draws nothing. Screen readers
@@ -73,8 +74,9 @@ public:
     Accessibility(const Accessibility&) = delete;
     Accessibility& operator=(const Accessibility&) = delete;
 
-    // The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, 0 (let
-    // DefWindowProc answer) for any other object.
+    // The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, the
+    // bars named for OBJID_HSCROLL and OBJID_VSCROLL, 0 (let DefWindowProc
+    // answer) for any other object.
     LRESULT getObject(WPARAM flags, LPARAM objectId);
 
     // Tells screen readers that a model picture appeared or disappeared.
@@ -101,7 +103,8 @@ private:
     std::array<std::wstring, AccessibleElementCount> descriptions_;
     bool announced_ = false;
     Microsoft::WRL::ComPtr<IAccPropServices> annotations_;
-    ClientAccessible* client_ = nullptr; // created on the first WM_GETOBJECT
+    ClientAccessible* client_ = nullptr;         // created on the first WM_GETOBJECT
+    std::array<ScrollBarAccessible*, 2> bars_{}; // across, then down; as the client object
 };
 
 } // namespace varo::win32
