@@ -37,12 +37,6 @@ double timed(const std::function<void()>& step) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-void append(std::string& list, double value) {
-    if (!list.empty())
-        list += ',';
-    list += std::to_string(value);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,19 +72,19 @@ int main(int argc, char** argv) {
                         const double ms = timed([&] { bar->triggerAction(action); });
                         if (bar->value() == from)
                             break; // at the end: nothing moved
-                        append(lines, ms);
+                        varo::bench::appendMs(lines, ms);
                     }
             }
             // A notch towards the user, and one back.
             const int notch = QWheelEvent::DefaultDeltasPerStep;
             for (const int delta : {-notch, notch})
-                append(notches, timed([&] {
-                           const QPointF at(400, 300);
-                           QWheelEvent wheel(at, form.mapToGlobal(at), {}, QPoint(0, delta),
-                                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                                             false);
-                           QApplication::sendEvent(&form, &wheel);
-                       }));
+                varo::bench::appendMs(
+                    notches, timed([&] {
+                        const QPointF at(400, 300);
+                        QWheelEvent wheel(at, form.mapToGlobal(at), {}, QPoint(0, delta),
+                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(&form, &wheel);
+                    }));
         }
         std::printf("line_ms=%s notch_ms=%s\n", lines.c_str(), notches.c_str());
     } catch (const varo::PictureError& error) {

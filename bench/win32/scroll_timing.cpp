@@ -13,6 +13,8 @@
 #include "form1.h"
 #include "scroll_plan.h"
 
+#include "milliseconds.h"
+
 #include <windows.h>
 
 #include <objbase.h>
@@ -24,16 +26,7 @@
 
 namespace {
 
-double nowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<double>(frequency.QuadPart) / 1e3;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / ticksPerMs;
-}
+using varo::bench::nowMs;
 
 void runQueueEmpty() {
     MSG message;
@@ -54,12 +47,6 @@ double timed(HWND window, const std::function<void()>& step) {
     GetPixel(screen, corner.x, corner.y);
     ReleaseDC(nullptr, screen);
     return nowMs() - start;
-}
-
-void append(std::string& list, double value) {
-    if (!list.empty())
-        list += ',';
-    list += std::to_string(value);
 }
 
 int position(HWND window, int bar) {
@@ -109,16 +96,17 @@ int main(int argc, char** argv) {
                         });
                         if (position(window, bar) == from)
                             break; // at the end: nothing moved
-                        append(lines, ms);
+                        varo::bench::appendMs(lines, ms);
                     }
             }
             // A notch towards the user, and one back.
             for (const int delta : {-WHEEL_DELTA, WHEEL_DELTA})
-                append(notches, timed(window, [&] {
-                           SendMessageW(window, WM_MOUSEWHEEL,
-                                        MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))),
-                                        0);
-                       }));
+                varo::bench::appendMs(
+                    notches, timed(window, [&] {
+                        SendMessageW(window, WM_MOUSEWHEEL,
+                                     MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))),
+                                     0);
+                    }));
         }
         std::printf("line_ms=%s notch_ms=%s\n", lines.c_str(), notches.c_str());
     } catch (const std::exception& error) {
