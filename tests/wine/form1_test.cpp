@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "picture_faults.h"
 #include "text_conversion.h"
+#include "view_scroll.h"
 #include "web_address.h"
 
 #include <gtest/gtest.h>
@@ -952,6 +953,16 @@ void resizeClient(HWND window, int width, int height) {
     pumpMessages();
 }
 
+// The layout's point at the client area's top left, as the buttons show it.
+POINT viewOffset(const ShownForm& shown) {
+    RECT place;
+    GetWindowRect(shown.button(0), &place);
+    POINT corner{place.left, place.top};
+    ScreenToClient(shown.form.handle(), &corner);
+    const varo::PixelRect layoutPlace = varo::design::ModelTable[0].buttonRect().pixels();
+    return {layoutPlace.left - corner.x, layoutPlace.top - corner.y};
+}
+
 // Where a button is in the window's client area.
 POINT placeOf(HWND button) {
     RECT place;
@@ -1036,6 +1047,116 @@ TEST(Form1, WheelAndFocusScrollTheView) {
     pumpMessages();
     EXPECT_EQ(placeOf(e65).x, 0) << "the focused button is not scrolled just into view";
     EXPECT_EQ(placeOf(e65).y, 488 - farEnd.y) << "the view scrolled down or up with no need";
+}
+
+// How far a key takes the view, down or across: not at all, a view's
+// width or height, to the far end, or back a view from there.
+enum Reach { Start, Page, End, PageBeforeEnd };
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::pair<WORD, bool>> keys; // the key, with Shift or without
+    Reach across;
+    Reach down;
+};
+
+TEST(Form1, ScrollingKeysMoveTheViewAndLeaveTheFocus) {
+    const KeyCase cases[] = {
+        {"Page Down", {{VK_NEXT, false}}, Start, Page},
+        {"Page Down twice: to the bottom, no further",
+         {{VK_NEXT, false}, {VK_NEXT, false}},
+         Start,
+         End},
+        {"Page Down, Page Up", {{VK_NEXT, false}, {VK_PRIOR, false}}, Start, Start},
+        {"End", {{VK_END, false}}, Start, End},
+        {"End, Home", {{VK_END, false}, {VK_HOME, false}}, Start, Start},
+        {"Shift+Page Down", {{VK_NEXT, true}}, Page, Start},
+        {"Shift+End, End: the bottom right corner", {{VK_END, true}, {VK_END, false}}, End, End},
+        {"Shift+End, Shift+Page Up", {{VK_END, true}, {VK_PRIOR, true}}, PageBeforeEnd, Start},
+    };
+    ShownForm shown;
+    // Smaller than half the layout both ways: a page is less than the range.
+    resizeClient(shown.form.handle(), 400, 300);
+    RECT client;
+    GetClientRect(shown.form.handle(), &client);
+    const auto reach = [](Reach reach, long view, long layout) {
+        switch (reach) {
+        case Start:
+            return 0L;
+        case Page:
+            return view;
+        case End:
+            return layout - view;
+        case PageBeforeEnd:
+            break;
+        }
+        return layout - 2 * view;
+    };
+    HWND focused = shown.button(3);
+    SetFocus(focused);
+    for (const KeyCase& row : cases) {
+        SendMessageW(shown.form.handle(), WM_HSCROLL, SB_TOP, 0);
+        SendMessageW(shown.form.handle(), WM_VSCROLL, SB_TOP, 0);
+        for (const auto& [key, shift] : row.keys) {
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = shift ? 0x80 : 0;
+            SetKeyboardState(keys);
+            SendMessageW(focused, WM_KEYDOWN, key, 1);
+        }
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        const POINT offset = viewOffset(shown);
+        EXPECT_EQ(offset.x, reach(row.across, client.right, 1016)) << row.name << ": across";
+        EXPECT_EQ(offset.y, reach(row.down, client.bottom, 710)) << row.name << ": down";
+        EXPECT_EQ(GetFocus(), focused) << row.name << ": the focus moved";
+    }
+}
+
+struct BarNameCase {
+    const char* name;
+    LONG objectId;
+    std::string_view accessibleName;
+};
+
+TEST(ScreenReader, ScrollBarsAreNamedAsOnLinux) {
+    const BarNameCase cases[] = {
+        {"the bar across", OBJID_HSCROLL, varo::design::HorizontalScrollBarName},
+        {"the bar down", OBJID_VSCROLL, varo::design::VerticalScrollBarName},
+    };
+    ShownForm shown;
+    for (const BarNameCase& row : cases) {
+        for (const bool cut : {true, false}) {
+            const std::string name = std::string(row.name) + (cut ? ", shown" : ", hidden");
+            resizeClient(shown.form.handle(), cut ? 800 : 1016, cut ? 600 : 710);
+            ComPtr<IAccessible> bar;
+            AccessibleObjectFromWindow(shown.form.handle(), static_cast<DWORD>(row.objectId),
+                                       IID_IAccessible,
+                                       reinterpret_cast<void**>(bar.GetAddressOf()));
+            if (!bar) {
+                ADD_FAILURE() << name << ": the bar has no accessible object";
+                continue;
+            }
+            EXPECT_EQ(nameOf(bar.Get(), CHILDID_SELF), row.accessibleName) << name;
+            EXPECT_EQ(roleOf(bar.Get(), CHILDID_SELF), ROLE_SYSTEM_SCROLLBAR) << name;
+            const long state = stateOf(bar.Get(), CHILDID_SELF);
+            EXPECT_TRUE(state >= 0 && ((state & STATE_SYSTEM_INVISIBLE) != 0) == !cut)
+                << name << ": state " << describeState(state);
+            if (!cut)
+                continue;
+            SCROLLBARINFO info{};
+            info.cbSize = sizeof info;
+            GetScrollBarInfo(shown.form.handle(), row.objectId, &info);
+            long left = 0, top = 0, width = 0, height = 0;
+            bar->accLocation(&left, &top, &width, &height, childVariant(CHILDID_SELF));
+            EXPECT_TRUE(width > 0 && height > 0 && left == info.rcScrollBar.left &&
+                        top == info.rcScrollBar.top)
+                << name << ": found at " << left << "," << top << " (" << width << " x " << height
+                << "), shown at " << info.rcScrollBar.left << "," << info.rcScrollBar.top;
+        }
+    }
 }
 
 } // namespace
