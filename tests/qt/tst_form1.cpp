@@ -3,6 +3,7 @@
 
 #include "form1.h"
 #include "form_description.h"
+#include "label_fit.h"
 #include "model_rows.h"
 #include "picture_element.h"
 #include "qt_design.h"
@@ -514,6 +515,34 @@ private slots:
                     lastInk = std::max(lastInk, x);
         QVERIFY2(lastInk > 0, "the label shows no text");
         QVERIFY2(lastInk < image9Left - AddressSpare,
+                 qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
+                                .arg(lastInk)
+                                .arg(image9Left)));
+    }
+
+    // The figure the width warning gives: addresses of that many lowercase
+    // letters and dots end left of Image9, and the check does not warn.
+    void addressesOfTheWarningsFigureFit_data() {
+        QTest::addColumn<QString>("address");
+        for (const char* address : {"testmode.example", "phonerepairs.com", "fix.example.shop"})
+            QTest::newRow(address) << QString::fromUtf8(address);
+    }
+
+    void addressesOfTheWarningsFigureFit() {
+        QFETCH(QString, address);
+        const std::string utf8 = address.toStdString();
+        QCOMPARE(int(utf8.size()), LabelFittingLetters);
+        QVERIFY(labelTextWidth(utf8) < LabelTextLimit);
+        Form1 form(embeddedPictures(), utf8);
+        const int image9Left = toQRect(Image9.rect).left();
+        const QImage image = form.grab(form.label1()->geometry()).toImage();
+        const QRgb background = image.pixel(0, 0);
+        int lastInk = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image9Left; ++x)
+                if (image.pixel(x, y) != background)
+                    lastInk = std::max(lastInk, x);
+        QVERIFY2(lastInk > 0 && lastInk < image9Left,
                  qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
                                 .arg(lastInk)
                                 .arg(image9Left)));
