@@ -13,7 +13,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -67,12 +66,17 @@ int main(int argc, char** argv) {
         std::cerr << "usage: check_web_address FILE\n";
         return 2;
     }
+    // Read with read(), which reports a folder or a read error as a failure
+    // instead of throwing.
     std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::string address;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        address.append(buffer, std::size_t(in.gcount()));
+    if (in.bad() || !in.eof()) {
         std::cerr << "check_web_address: cannot read " << argv[1] << "\n";
         return 2;
     }
-    const std::string address{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (const std::string why = refusal(address); !why.empty()) {
         std::cerr << why << "\n";
         return 1;
