@@ -531,8 +531,8 @@ private slots:
     void addressesOfTheWarningsFigureFit() {
         QFETCH(QString, address);
         const std::string utf8 = address.toStdString();
-        QCOMPARE(int(utf8.size()), LabelFittingLetters);
-        QVERIFY(labelTextWidth(utf8) < LabelTextLimit);
+        QCOMPARE(int(utf8.size()), varo::design::LabelFittingLetters);
+        QVERIFY(varo::design::labelTextWidth(utf8) < varo::design::LabelTextLimit);
         Form1 form(embeddedPictures(), utf8);
         const int image9Left = toQRect(Image9.rect).left();
         const QImage image = form.grab(form.label1()->geometry()).toImage();
