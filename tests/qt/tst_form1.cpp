@@ -89,6 +89,20 @@ QPixmap sameSizeGrab() {
     return reference.grab();
 }
 
+// The rightmost column of the label's text as painted, left of Image9,
+// which covers the rest of it; -1 where it shows no text.
+int labelInkRight(Form1& form) {
+    const int image9Left = toQRect(design::Image9.rect).left();
+    const QImage image = form.grab(form.label1()->geometry()).toImage();
+    const QRgb background = image.pixel(0, 0);
+    int lastInk = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image9Left; ++x)
+            if (image.pixel(x, y) != background)
+                lastInk = std::max(lastInk, x);
+    return lastInk;
+}
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -506,13 +520,7 @@ private slots:
     void defaultAddressEndsLeftOfImage9() {
         // Image9 covers the label from x = 176 on: the text must end before it.
         const int image9Left = toQRect(Image9.rect).left();
-        const QImage image = form_->grab(form_->label1()->geometry()).toImage();
-        const QRgb background = image.pixel(0, 0);
-        int lastInk = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image9Left; ++x)
-                if (image.pixel(x, y) != background)
-                    lastInk = std::max(lastInk, x);
+        const int lastInk = labelInkRight(*form_);
         QVERIFY2(lastInk > 0, "the label shows no text");
         QVERIFY2(lastInk < image9Left - AddressSpare,
                  qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
@@ -535,13 +543,7 @@ private slots:
         QVERIFY(varo::design::labelTextWidth(utf8) < varo::design::LabelTextLimit);
         Form1 form(embeddedPictures(), utf8);
         const int image9Left = toQRect(Image9.rect).left();
-        const QImage image = form.grab(form.label1()->geometry()).toImage();
-        const QRgb background = image.pixel(0, 0);
-        int lastInk = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image9Left; ++x)
-                if (image.pixel(x, y) != background)
-                    lastInk = std::max(lastInk, x);
+        const int lastInk = labelInkRight(form);
         QVERIFY2(lastInk > 0 && lastInk < image9Left,
                  qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
                                 .arg(lastInk)
