@@ -10,18 +10,14 @@
 #
 # The host build is this source tree configured with VARO_HOST_TOOLS_ONLY=ON
 # (the description of the window and tools/ alone), the setting they read
-# (the web address) passed on, and none of the target's compiler or flags:
+# (the web address) passed on in a cache file (host-tools-settings.cmake),
+# never on its command line, and none of the target's compiler or flags:
 # CXX_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as Debian's build
 # tools name them, choose the build machine's where set.
 
 include(ExternalProject)
-
-# The build machine is Linux (Debian); on a Windows one its programs end in .exe.
-if(CMAKE_HOST_WIN32)
-    set(host_suffix .exe)
-else()
-    set(host_suffix "")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/build_machine.cmake")
+set(host_suffix "${VARO_BUILD_MACHINE_SUFFIX}")
 
 set(VARO_HOST_TOOLS_DIR "${CMAKE_BINARY_DIR}/host-tools")
 
@@ -56,24 +52,44 @@ function(varo_host_tools)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varo_add_host_build)
 endfunction()
 
+# The host build's settings as a cache file; the address is read from the
+# file its check reads (cmake/web_address.cmake), so none of its characters
+# is written into a script. Rewritten only when they change, which
+# configures the host build again.
+function(varo_write_host_settings file)
+    set(lines "")
+    foreach(setting "VARO_HOST_TOOLS_ONLY|BOOL|ON" "CMAKE_BUILD_TYPE|STRING|Release"
+                    "CMAKE_CXX_COMPILER|FILEPATH|${VARO_HOST_CXX}"
+                    "CMAKE_CXX_FLAGS|STRING|$ENV{CXXFLAGS_FOR_BUILD}"
+                    "CMAKE_EXE_LINKER_FLAGS|STRING|$ENV{LDFLAGS_FOR_BUILD}")
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|](.*)$" matched "${setting}")
+        varo_cmake_argument("${CMAKE_MATCH_3}" value)
+        string(APPEND lines "set(${CMAKE_MATCH_1} ${value} CACHE ${CMAKE_MATCH_2} \"\" FORCE)\n")
+    endforeach()
+    varo_cmake_argument("${CMAKE_BINARY_DIR}/web-address/address.txt" address_file)
+    string(APPEND lines "file(READ ${address_file} address)\n"
+                        "set(VARO_WEB_ADDRESS \"\${address}\" CACHE STRING \"\" FORCE)\n")
+    file(WRITE "${file}.new" "${lines}")
+    configure_file("${file}.new" "${file}" COPYONLY)
+    file(REMOVE "${file}.new")
+endfunction()
+
 # varo_add_host_build(): the host build, making the tools' files.
 function(varo_add_host_build)
     get_property(locations GLOBAL PROPERTY VARO_HOST_TOOL_FILES)
+    set(settings "${CMAKE_BINARY_DIR}/host-tools-settings.cmake")
+    varo_write_host_settings("${settings}")
     ExternalProject_Add(varo_host_tools
         SOURCE_DIR "${PROJECT_SOURCE_DIR}"
         BINARY_DIR "${VARO_HOST_TOOLS_DIR}"
         # The target's compiler and flags stay out of the host build.
-        CONFIGURE_COMMAND
-            "${CMAKE_COMMAND}" -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS
-                --unset=LDFLAGS --unset=CMAKE_TOOLCHAIN_FILE --unset=PKG_CONFIG_PATH --unset=PKG_CONFIG_LIBDIR
-            "${CMAKE_COMMAND}" -S <SOURCE_DIR> -B <BINARY_DIR> -G "${CMAKE_GENERATOR}"
-                -DVARO_HOST_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${VARO_HOST_CXX}"
-                "-DCMAKE_CXX_FLAGS=$ENV{CXXFLAGS_FOR_BUILD}" "-DCMAKE_EXE_LINKER_FLAGS=$ENV{LDFLAGS_FOR_BUILD}"
-                "-DVARO_WEB_ADDRESS=${VARO_WEB_ADDRESS}"
+        CONFIGURE_COMMAND ${VARO_BUILD_MACHINE_ENV}
+            "${CMAKE_COMMAND}" -S <SOURCE_DIR> -B <BINARY_DIR> -G "${CMAKE_GENERATOR}" -C "${settings}"
         BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR>
         BUILD_BYPRODUCTS ${locations}
         INSTALL_COMMAND ""
         # An edit of a tool's sources rebuilds it; an up-to-date host build
         # costs one quick look.
         BUILD_ALWAYS ON)
+    ExternalProject_Add_StepDependencies(varo_host_tools configure "${settings}")
 endfunction()

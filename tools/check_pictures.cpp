@@ -2,10 +2,10 @@
 // build, not the window. Two forms:
 //
 //   check_pictures [--supplied] [--stamp FILE]
-//                  [--descriptions FILE --descriptions-source FILE] ELEMENT=FILE...
+//                  [--descriptions FILE [--descriptions-source FILE]] ELEMENT=FILE...
 //       each picture against the place the window gives its element (the build's
-//       form); with --descriptions, also the folder's descriptions.txt, written
-//       out as a C++ source for the program
+//       form); with --descriptions, also the folder's descriptions.txt, and with
+//       --descriptions-source, written out as a C++ source for the program
 //   check_pictures --element NAME --width N --height N --density dpi96|aspect1
 //                  [--supplied] [--stamp FILE] FILE
 //       one picture against the size and density given
@@ -16,12 +16,12 @@
 #include "form_description.h"
 #include "picture_files.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +33,7 @@ namespace {
 constexpr std::string_view Name = "check_pictures";
 constexpr std::string_view Usage =
     "usage: check_pictures [--supplied] [--stamp FILE]\n"
-    "                      [--descriptions FILE --descriptions-source FILE] ELEMENT=FILE...\n"
+    "                      [--descriptions FILE [--descriptions-source FILE]] ELEMENT=FILE...\n"
     "       check_pictures --element NAME --width N --height N --density dpi96|aspect1\n"
     "                      [--supplied] [--stamp FILE] FILE\n";
 
@@ -87,8 +87,8 @@ Options parsePairs(int argc, char** argv) {
     }
     if (pairs.empty())
         throw UsageError{"no ELEMENT=FILE given"};
-    if (o.descriptions.empty() != o.descriptionsSource.empty())
-        throw UsageError{"--descriptions and --descriptions-source go together"};
+    if (o.descriptions.empty() && !o.descriptionsSource.empty())
+        throw UsageError{"--descriptions-source needs --descriptions"};
     o.supplied = supplied;
     for (const std::string& pair : pairs) {
         const std::string element = pair.substr(0, pair.find('='));
@@ -240,26 +240,34 @@ std::string generatedSource(const picture_check::DescriptionFile& file) {
            "} // namespace varo\n";
 }
 
-// Checks the folder's descriptions.txt and writes the program's source from
-// it; a folder of one's own may have none, the bundled one describes every
-// element. False after an error, which it has printed.
-bool writeDescriptions(const Options& o) {
+// What a screen reader says of an element without a description: only what
+// the program knows of it.
+std::string undescribedWords(const std::vector<std::string>& elements) {
     std::string text;
-    std::error_code ec;
-    const bool present = std::filesystem::exists(o.descriptions, ec);
-    if (present) {
-        std::ifstream in(o.descriptions, std::ios::binary);
-        if (!in) {
-            std::cerr << Name << ": error: cannot read " << o.descriptions << "\n";
-            return false;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else if (!o.supplied) {
+    for (const std::string& element : elements) {
+        const auto row =
+            std::ranges::find(varo::design::ModelTable, element, &varo::design::ModelRow::picture);
+        std::string kind;
+        if (row != varo::design::ModelTable.end())
+            kind = varo::design::boardPictureKind(*row);
+        for (const auto* decoration : varo::design::Decorations)
+            if (decoration->name == element)
+                kind = decoration->kind;
+        text += (text.empty() ? "" : ", ") + element + " \"" + kind + "\"";
+    }
+    return text;
+}
+
+// Checks the folder's descriptions.txt and, given a source to write, writes
+// it out for the program; a folder of one's own may have none, the bundled
+// one describes every element. False after an error, which it has printed.
+bool writeDescriptions(const Options& o) {
+    const auto file = picture_check::readDescriptions(o.descriptions, ElementNames);
+    if (file.absent && !o.supplied) {
         std::cerr << Name << ": error: " << o.descriptions
                   << " is missing; the bundled pictures are described there\n";
         return false;
     }
-    const auto file = picture_check::parseDescriptions(text, o.descriptions, ElementNames);
     for (const auto& error : file.errors)
         std::cerr << Name << ": error: " << error.message << "\n";
     if (!file.errors.empty())
@@ -271,12 +279,21 @@ bool writeDescriptions(const Options& o) {
                       << joined(missing) << "; every bundled picture is described\n";
             return false;
         }
-        std::cout << Name << ": note: no description for " << joined(missing)
-                  << (present ? " in " : ": there is no ") << o.descriptions
-                  << "; a screen reader names them only by what the program knows (\""
-                  << varo::design::boardPictureKind(varo::design::ModelTable[0]) << "\", \""
-                  << varo::design::Image9.kind << "\", \"" << varo::design::Image10.kind << "\")\n";
+        // A warning, not an error: the program is still usable, but a blind
+        // technician hears no more than the element's kind.
+        std::cerr << Name << ": warning: no description for " << joined(missing)
+                  << (file.absent ? ": there is no " : " in ") << o.descriptions
+                  << "; a screen reader will say only what the program knows of them: "
+                  << undescribedWords(missing)
+                  << ". Write one line for each in descriptions.txt beside the pictures (the "
+                     "README gives a template of the ten lines).\n";
+        for (const std::string& lookalike : file.lookalikes)
+            std::cerr << Name << ": warning: the folder holds " << lookalike
+                      << ", which the build does not read: rename it descriptions.txt (an editor "
+                         "may have added the second .txt, which Windows hides)\n";
     }
+    if (o.descriptionsSource.empty())
+        return true;
     std::ofstream out(o.descriptionsSource, std::ios::binary | std::ios::trunc);
     out << generatedSource(file);
     out.close();
@@ -311,7 +328,8 @@ int main(int argc, char** argv) {
     if (!options.descriptions.empty() && !writeDescriptions(options)) {
         failed = true;
         std::error_code ec;
-        std::filesystem::remove(options.descriptionsSource, ec);
+        if (!options.descriptionsSource.empty())
+            std::filesystem::remove(options.descriptionsSource, ec);
     }
     std::string why;
     if (!options.stamp.empty() &&

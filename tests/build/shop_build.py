@@ -26,7 +26,7 @@ SHOP_DESCRIPTIONS = {
     "Image9": "Our bench adapter, a grey box",
     "Image10": "fix.example, Phone repairs while you wait",
 }
-NOTE = re.compile(r"check_pictures: note: no description for ([^\n]*?)(?: in |: there is no )")
+NOTE = re.compile(r"check_pictures: warning: no description for ([^\n]*?)(?: in |: there is no )")
 
 
 def make_pictures(folder, described):

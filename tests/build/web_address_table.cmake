@@ -1,8 +1,9 @@
-# The address check on a table of addresses, each given as its bytes in hex
-# so that any byte can be written: the refused ones must stop with their
-# message (position and code point), the accepted ones pass untouched.
+# The address check (check_web_address, what configuring runs) on a table of
+# addresses, each given as its bytes in hex so that any byte can be written:
+# the refused ones must stop with their message (position and code point),
+# the accepted ones pass untouched.
 #
-#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P web_address_table.cmake
+#   cmake -DCHECKER=.../check_web_address -DWORK_DIR=... -P web_address_table.cmake
 
 cmake_policy(VERSION 3.25)
 
@@ -14,6 +15,8 @@ set(cases
     "non_ascii_letters|c3a9c3bc2ee4be8b|accepted"
     "arabic|d985d8abd8a7d984|accepted"
     "emoji|f09f9492|accepted"
+    "list_separator_kept|6669782e6578616d706c653b2d44434d414b455f4358585f464c4147533d2d4458|accepted"
+    "bracket_end_kept|6669782e6578616d706c655d3d3d|accepted"
     "empty||is empty, so the label would show nothing"
     "line_feed|61620a63|holds a control character \\(U\\+000A\\) at character 3"
     "tab|0961|control character \\(U\\+0009\\) at character 1"
@@ -29,40 +32,35 @@ set(cases
     "right_to_left_override|6669782ee280ae656c706d6178|bidirectional control \\(U\\+202E\\) at character 5"
     "left_to_right_isolate|e281a6|bidirectional control \\(U\\+2066\\)"
     "pop_directional_isolate|e281a9|bidirectional control \\(U\\+2069\\)"
-    "latin1_byte|66e9|not valid UTF-8: byte 2 \\(0xE9\\)"
-    "lone_continuation|6180|not valid UTF-8: byte 2 \\(0x80\\)"
-    "cut_short|61e282|not valid UTF-8: byte 2 \\(0xE2\\)"
-    "overlong_slash|c0af|not valid UTF-8: byte 1 \\(0xC0\\)"
-    "surrogate|eda080|not valid UTF-8: byte 1 \\(0xED\\)"
-    "past_u10ffff|f4908080|not valid UTF-8: byte 1 \\(0xF4\\)")
+    "line_separator|61e280a862|holds a line separator \\(U\\+2028\\) at character 2"
+    "paragraph_separator|e280a9|holds a paragraph separator \\(U\\+2029\\) at character 1"
+    "latin1_byte|66e9|invalid UTF-8 at byte 2 \\(0xE9"
+    "lone_continuation|6180|invalid UTF-8 at byte 2 \\(0x80"
+    "cut_short|61e282|invalid UTF-8 at byte 2 \\(0xE2"
+    "overlong_slash|c0af|invalid UTF-8 at byte 1 \\(0xC0"
+    "surrogate|eda080|invalid UTF-8 at byte 1 \\(0xED"
+    "past_u10ffff|f4908080|invalid UTF-8 at byte 1 \\(0xF4")
 
-# The probe turns the hex back into bytes, so the command line carries only
-# hex digits.
 file(MAKE_DIRECTORY "${WORK_DIR}")
-set(probe "${WORK_DIR}/probe.cmake")
-file(WRITE "${probe}" [=[
-include("${SOURCE_DIR}/window/web_address_check.cmake")
-string(LENGTH "${HEX}" digits)
-set(address "")
-set(at 0)
-while(at LESS digits)
-    string(SUBSTRING "${HEX}" ${at} 2 byte)
-    math(EXPR code "0x${byte}")
-    string(ASCII ${code} character)
-    string(APPEND address "${character}")
-    math(EXPR at "${at} + 2")
-endwhile()
-varo_check_web_address("${address}")
-]=])
+set(address_file "${WORK_DIR}/address.txt")
 set(failures "")
 foreach(entry IN LISTS cases)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)
     list(GET fields 1 hex)
     list(GET fields 2 expect)
-    execute_process(COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${SOURCE_DIR}" "-DHEX=${hex}"
-                            -P "${probe}"
-                    RESULT_VARIABLE result ERROR_VARIABLE err)
+    string(LENGTH "${hex}" digits)
+    set(address "")
+    set(at 0)
+    while(at LESS digits)
+        string(SUBSTRING "${hex}" ${at} 2 byte)
+        math(EXPR code "0x${byte}")
+        string(ASCII ${code} character)
+        string(APPEND address "${character}")
+        math(EXPR at "${at} + 2")
+    endwhile()
+    file(WRITE "${address_file}" "${address}")
+    execute_process(COMMAND "${CHECKER}" "${address_file}" RESULT_VARIABLE result ERROR_VARIABLE err)
     string(REGEX REPLACE "[ \n]+" " " said "${err}")
     if(expect STREQUAL "accepted")
         if(NOT result EQUAL 0)
@@ -72,6 +70,27 @@ foreach(entry IN LISTS cases)
         string(APPEND failures "${name}: accepted, but it must be refused with '${expect}'\n")
     elseif(NOT said MATCHES "VARO_WEB_ADDRESS [^.]*${expect}")
         string(APPEND failures "${name}: refused, but not with 'VARO_WEB_ADDRESS ${expect}': ${said}\n")
+    endif()
+endforeach()
+
+# Long addresses are read in one pass (the time is measured, not tested
+# here): 8,000 and 100,000 characters pass, with a refused character at the
+# very end found at its place.
+string(REPEAT "a" 7992 long)
+string(ASCII 195 169 e_acute)
+string(REPEAT "${e_acute}" 50000 accents)
+string(REPEAT "b" 49992 letters)
+string(ASCII 27 escape)
+foreach(entry "8000|${long}.example|accepted" "100000|${accents}${letters}.example|accepted"
+              "100001|${accents}${letters}.example${escape}|at character 100001")
+    string(REGEX MATCH "^([^|]*)[|](.*)[|]([^|]*)$" matched "${entry}")
+    file(WRITE "${address_file}" "${CMAKE_MATCH_2}")
+    set(expect "${CMAKE_MATCH_3}")
+    execute_process(COMMAND "${CHECKER}" "${address_file}" RESULT_VARIABLE result ERROR_VARIABLE err)
+    if(expect STREQUAL "accepted" AND NOT result EQUAL 0)
+        string(APPEND failures "${CMAKE_MATCH_1} characters: refused: ${err}\n")
+    elseif(NOT expect STREQUAL "accepted" AND (result EQUAL 0 OR NOT err MATCHES "${expect}"))
+        string(APPEND failures "${CMAKE_MATCH_1} characters: not refused ${expect}: ${err}\n")
     endif()
 endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -3,6 +3,7 @@
 
 #include "form1.h"
 #include "form_description.h"
+#include "label_fit.h"
 #include "model_rows.h"
 #include "picture_element.h"
 #include "qt_design.h"
@@ -86,6 +87,20 @@ QPixmap sameSizeGrab() {
     reference.load();
     reference.resize(1016, 710);
     return reference.grab();
+}
+
+// The rightmost column of the label's text as painted, left of Image9,
+// which covers the rest of it; -1 where it shows no text.
+int labelInkRight(Form1& form) {
+    const int image9Left = toQRect(design::Image9.rect).left();
+    const QImage image = form.grab(form.label1()->geometry()).toImage();
+    const QRgb background = image.pixel(0, 0);
+    int lastInk = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image9Left; ++x)
+            if (image.pixel(x, y) != background)
+                lastInk = std::max(lastInk, x);
+    return lastInk;
 }
 
 } // namespace
@@ -559,15 +574,31 @@ private slots:
     void defaultAddressEndsLeftOfImage9() {
         // Image9 covers the label from x = 176 on: the text must end before it.
         const int image9Left = toQRect(Image9.rect).left();
-        const QImage image = form_->grab(form_->label1()->geometry()).toImage();
-        const QRgb background = image.pixel(0, 0);
-        int lastInk = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image9Left; ++x)
-                if (image.pixel(x, y) != background)
-                    lastInk = std::max(lastInk, x);
+        const int lastInk = labelInkRight(*form_);
         QVERIFY2(lastInk > 0, "the label shows no text");
         QVERIFY2(lastInk < image9Left - AddressSpare,
+                 qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
+                                .arg(lastInk)
+                                .arg(image9Left)));
+    }
+
+    // The figure the width warning gives: addresses of that many lowercase
+    // letters and dots end left of Image9, and the check does not warn.
+    void addressesOfTheWarningsFigureFit_data() {
+        QTest::addColumn<QString>("address");
+        for (const char* address : {"testmode.example", "phonerepairs.com", "fix.example.shop"})
+            QTest::newRow(address) << QString::fromUtf8(address);
+    }
+
+    void addressesOfTheWarningsFigureFit() {
+        QFETCH(QString, address);
+        const std::string utf8 = address.toStdString();
+        QCOMPARE(int(utf8.size()), varo::design::LabelFittingLetters);
+        QVERIFY(varo::design::labelTextWidth(utf8) < varo::design::LabelTextLimit);
+        Form1 form(embeddedPictures(), utf8);
+        const int image9Left = toQRect(Image9.rect).left();
+        const int lastInk = labelInkRight(form);
+        QVERIFY2(lastInk > 0 && lastInk < image9Left,
                  qPrintable(QStringLiteral("the text reaches x = %1; Image9 starts at %2")
                                 .arg(lastInk)
                                 .arg(image9Left)));

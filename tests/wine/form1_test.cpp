@@ -8,6 +8,7 @@
 #include "accessible_text.h"
 #include "colour_text.h"
 #include "form1.h"
+#include "label_fit.h"
 #include "picture_faults.h"
 #include "text_conversion.h"
 #include "view_scroll.h"
@@ -941,6 +942,20 @@ TEST(Form1, AddressThatLooksLikeMarkupIsShownLiterally) {
             << name + "the label draws the address as written" << ": "
             << "its text ends at x = " + std::to_string(literal) + ", where \"" + row.plain +
                    "\" ends at x = " + std::to_string(plain);
+    }
+}
+
+// The figure the width warning gives holds in what Wine draws the label in:
+// addresses of that many lowercase letters and dots end left of Image9, and
+// the check does not warn about them.
+TEST(Form1, AddressesOfTheWarningsFigureFit) {
+    for (const char* address : {"testmode.example", "phonerepairs.com", "fix.example.shop"}) {
+        EXPECT_EQ(std::string(address).size(), std::size_t(varo::design::LabelFittingLetters));
+        EXPECT_LT(varo::design::labelTextWidth(address), varo::design::LabelTextLimit) << address;
+        varo::win32::Form1 form(GetModuleHandleW(nullptr), varo::embeddedPictures(), address);
+        const int inkRight = labelAsPainted(form.handle(), 0).inkRight;
+        EXPECT_TRUE(inkRight > 0 && inkRight < varo::design::Image9.rect.pixels().left)
+            << address << ": the text reaches x = " << inkRight;
     }
 }
 

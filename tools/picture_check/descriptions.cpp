@@ -1,60 +1,47 @@
 #include "descriptions.h"
 
+#include "picture_files.h"
+#include "plain_text.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace picture_check {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-struct Decoded {
-    char32_t codePoint = 0;
-    std::size_t length = 0; // 0: not valid UTF-8 here
-};
-
-// One UTF-8 character at the start of `bytes`; overlong forms, surrogates and
-// code points past U+10FFFF are not valid.
-Decoded decodeUtf8(std::string_view bytes) {
-    const auto lead = static_cast<std::uint8_t>(bytes[0]);
-    if (lead < 0x80)
-        return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, smallest = 0x10000;
-    } else {
-        return {};
-    }
-    if (bytes.size() < length)
-        return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(bytes[i]);
-        if ((next & 0xC0) != 0x80)
-            return {};
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {};
-    return {code, length};
+// A file saved as UTF-16 (Notepad's "Unicode", PowerShell's default) holds a
+// zero byte in every code unit of its element names: with a byte-order mark,
+// or without one, then with the first character's zero byte beside it.
+std::optional<std::string> utf16Form(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE"))
+        return "little-endian, with a byte-order mark";
+    if (bytes.starts_with("\xFE\xFF"))
+        return "big-endian, with a byte-order mark";
+    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
+        return "little-endian, without a byte-order mark";
+    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
+        return "big-endian, without a byte-order mark";
+    return std::nullopt;
 }
 
-bool isControl(char32_t code) {
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
-}
-
-std::string codePointText(char32_t code) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (; code || hex.size() < 4; code >>= 4)
-        hex.insert(hex.begin(), digits[code & 0xF]);
-    return "U+" + hex;
+// What to do about a refused character.
+std::string_view advice(TextFaultKind kind) {
+    switch (kind) {
+    case TextFaultKind::InvalidUtf8:
+        return "save the file as UTF-8";
+    case TextFaultKind::Control:
+        return "write each description on one line, with one tab after the element and no other "
+               "tab or control character";
+    case TextFaultKind::Separator:
+    case TextFaultKind::Bidirectional:
+        break;
+    }
+    return "write the description without it";
 }
 
 bool blank(std::string_view text) {
@@ -69,58 +56,62 @@ public:
 
     void line(std::string_view text, int number) {
         number_ = number;
-        std::optional<std::size_t> tab;
-        std::size_t characters = 0;
-        for (std::size_t at = 0; at < text.size(); ++characters) {
-            const Decoded decoded = decodeUtf8(text.substr(at));
-            if (!decoded.length)
-                return fail(DescriptionFault::InvalidUtf8,
-                            "invalid UTF-8 at byte " + std::to_string(at + 1) +
-                                " of the line; save the file as UTF-8");
-            if (decoded.codePoint == '\t' && !tab) {
-                tab = at;
-            } else if (isControl(decoded.codePoint)) {
-                return fail(DescriptionFault::ControlCharacter,
-                            "a control character (" + codePointText(decoded.codePoint) +
-                                ") at character " + std::to_string(characters + 1) +
-                                "; write each description on one line, with one tab after the "
-                                "element and no other tab or control character");
-            }
-            at += decoded.length;
+        // A tab byte is never part of a longer UTF-8 character, so the
+        // element and the words are checked apart, and any other tab with them.
+        const std::size_t tab = text.find('\t');
+        const std::string_view head = text.substr(0, tab);
+        const TextScan element = scanPlainText(head);
+        if (element.fault)
+            return refuse(*element.fault);
+        std::size_t characters = element.characters;
+        if (tab != std::string_view::npos) {
+            const TextScan words = scanPlainText(text.substr(tab + 1));
+            if (words.fault)
+                return refuse(shifted(*words.fault, tab + 1, characters + 1));
+            characters += 1 + words.characters;
         }
         if (characters > MaxDescriptionLineCharacters)
             return fail(DescriptionFault::TooLong,
                         "the line is " + std::to_string(characters) + " characters long; at most " +
                             std::to_string(MaxDescriptionLineCharacters) + " are allowed");
-        if (!tab)
+        if (tab == std::string_view::npos)
             return fail(DescriptionFault::NoTab,
                         "no tab on the line; write the element (Image1 to Image10), one tab, "
                         "then the description");
-        const std::string element(text.substr(0, *tab));
-        const std::string_view words = text.substr(*tab + 1);
-        if (std::ranges::find(elements_, element) == elements_.end())
+        const std::string name(head);
+        const std::string_view words = text.substr(tab + 1);
+        if (std::ranges::find(elements_, name) == elements_.end())
             return fail(DescriptionFault::UnknownElement,
-                        "'" + element + "' is not a picture element; use " +
+                        "'" + name + "' is not a picture element; use " +
                             std::string(elements_.front()) + " to " +
                             std::string(elements_.back()));
-        const auto earlier =
-            std::ranges::find(result_.descriptions, element, &Description::element);
+        const auto earlier = std::ranges::find(result_.descriptions, name, &Description::element);
         if (earlier != result_.descriptions.end())
             return fail(DescriptionFault::Duplicate,
-                        element + " is described twice (first on line " +
+                        name + " is described twice (first on line " +
                             std::to_string(lines_[earlier - result_.descriptions.begin()]) +
                             "); keep one line per element");
         if (blank(words))
             return fail(DescriptionFault::EmptyText,
-                        "the description of " + element +
+                        "the description of " + name +
                             " is empty; write what the picture shows, or leave the line out");
-        result_.descriptions.push_back({element, std::string(words)});
+        result_.descriptions.push_back({name, std::string(words)});
         lines_.push_back(number);
     }
 
     DescriptionFile take() { return std::move(result_); }
 
+    void failFile(DescriptionFault fault, const std::string& what) {
+        result_.errors.push_back({fault, 0, file_ + ": " + what});
+    }
+
 private:
+    void refuse(const TextFault& fault) {
+        fail(fault.kind == TextFaultKind::InvalidUtf8 ? DescriptionFault::InvalidUtf8
+                                                      : DescriptionFault::ControlCharacter,
+             textFaultWords(fault, " of the line") + "; " + std::string(advice(fault.kind)));
+    }
+
     void fail(DescriptionFault fault, const std::string& what) {
         result_.errors.push_back(
             {fault, number_, file_ + ":" + std::to_string(number_) + ": " + what});
@@ -137,9 +128,16 @@ private:
 
 DescriptionFile parseDescriptions(std::string_view text, const std::string& file,
                                   std::span<const std::string_view> elements) {
+    Checker checker(file, elements);
+    if (const auto form = utf16Form(text)) {
+        checker.failFile(DescriptionFault::Utf16,
+                         "the file is saved as UTF-16 (" + *form +
+                             "), not UTF-8; save it again as UTF-8 (in Notepad: Save as, "
+                             "Encoding: UTF-8)");
+        return checker.take();
+    }
     if (text.starts_with(ByteOrderMark)) // as Windows Notepad saves UTF-8
         text.remove_prefix(ByteOrderMark.size());
-    Checker checker(file, elements);
     for (int number = 1; !text.empty(); ++number) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
@@ -150,6 +148,45 @@ DescriptionFile parseDescriptions(std::string_view text, const std::string& file
             checker.line(line, number);
     }
     return checker.take();
+}
+
+DescriptionFile readDescriptions(const std::string& path,
+                                 std::span<const std::string_view> elements) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path);
+    DescriptionFile result;
+    if (!fs::exists(fs::symlink_status(file, ec))) {
+        result.absent = true;
+        for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+            std::string name = entry.path().filename().string();
+            std::string lower = name;
+            std::ranges::transform(lower, lower.begin(), [](unsigned char c) {
+                return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c);
+            });
+            if (lower.starts_with("description"))
+                result.lookalikes.push_back(std::move(name));
+        }
+        std::ranges::sort(result.lookalikes);
+        return result;
+    }
+    const auto unreadable = [&](const std::string& why) {
+        result.errors.push_back({DescriptionFault::Unreadable, 0,
+                                 path + ": " + why +
+                                     "; the descriptions are a UTF-8 text file of that name beside "
+                                     "the pictures (see the README's template)"});
+        return result;
+    };
+    if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(file, ec))
+        return unreadable("it is a symbolic link to " + fs::read_symlink(file, ec).string() +
+                          ", which does not exist");
+    std::string why;
+    const auto bytes = readFileBytes(path, why);
+    if (!bytes)
+        return unreadable("cannot read it: " + why);
+    return parseDescriptions(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path,
+        elements);
 }
 
 std::vector<std::string> undescribedElements(const DescriptionFile& file,

@@ -18,9 +18,11 @@ enum class DescriptionFault {
     UnknownElement,
     Duplicate,
     EmptyText,
-    ControlCharacter,
+    ControlCharacter, // any character the one rule of plain_text.h refuses
     InvalidUtf8,
     TooLong,
+    Utf16,
+    Unreadable,
 };
 
 struct DescriptionError {
@@ -37,12 +39,21 @@ struct Description {
 struct DescriptionFile {
     std::vector<Description> descriptions; // in the order of the file
     std::vector<DescriptionError> errors;
+    bool absent = false; // no file of that name, which a folder of one's own may leave out
+    // Beside an absent file: the names it may have been saved under instead
+    // ("descriptions.txt.txt", "Descriptions.txt"), sorted.
+    std::vector<std::string> lookalikes;
 };
 
 // Checks the text of a descriptions file; `file` names it in the messages,
 // `elements` are the element names a line may give.
 DescriptionFile parseDescriptions(std::string_view text, const std::string& file,
                                   std::span<const std::string_view> elements);
+
+// Reads the descriptions file at `path` (through a symbolic link) and checks
+// it; one that cannot be read is an error saying why.
+DescriptionFile readDescriptions(const std::string& path,
+                                 std::span<const std::string_view> elements);
 
 // The elements of `elements` that no line describes, in that order.
 std::vector<std::string> undescribedElements(const DescriptionFile& file,

@@ -9,10 +9,7 @@
 
 namespace picture_check {
 
-namespace {
-
-// Returns the bytes, or the reason the file could not be read.
-std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::string& why) {
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path, std::string& why) {
     std::error_code ec;
     // A directory opens fine as an ifstream on Linux and only fails on read, with a vaguer
     // message than this.
@@ -37,11 +34,9 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::
     return bytes;
 }
 
-} // namespace
-
 std::vector<Finding> checkPictureFile(const Expectation& expect) {
     std::string why;
-    if (const auto bytes = readFile(expect.file, why))
+    if (const auto bytes = readFileBytes(expect.file, why))
         return checkPicture(*bytes, expect);
     return {unreadableFinding(expect, why)};
 }

@@ -5,12 +5,18 @@
 
 #include "picture_checker.h"
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace picture_check {
+
+// The bytes of the file at `path` (through a symbolic link), or nothing and
+// the reason in the system's words ("it is a directory", "Permission denied").
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path, std::string& why);
 
 // Reads expect.file and checks it; a file that cannot be read is a finding too.
 std::vector<Finding> checkPictureFile(const Expectation& expect);

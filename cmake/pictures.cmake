@@ -1,0 +1,57 @@
+# The ten pictures of a picture folder, and what the picture check is given
+# for them: shared by the build that embeds them (assets/) and the build of
+# the tools alone (tools/), whose check_picture_folder runs the same check.
+
+include_guard(GLOBAL)
+
+set(VARO_PICTURE_DIR "" CACHE PATH
+    "Folder of verified pictures that replace the bundled ones (same file names); empty: the bundled ones")
+
+# element  file
+set(VARO_PICTURES
+    Image1 board-1200.jpg
+    Image2 board-1650.jpg
+    Image3 board-2630.jpg
+    Image4 board-2660.jpg
+    Image5 board-6111.jpg
+    Image6 board-6300.jpg
+    Image7 board-5200.jpg
+    Image8 board-e65.jpg
+    Image9 interface-box.jpg
+    Image10 banner.jpg)
+
+# varo_picture_folder(<folder> <origin>): the folder the pictures are read
+# from (VARO_PICTURE_DIR, or the bundled ones) and the check's option for it.
+function(varo_picture_folder folder origin)
+    if(VARO_PICTURE_DIR)
+        file(REAL_PATH "${VARO_PICTURE_DIR}" picture_dir BASE_DIRECTORY "${CMAKE_BINARY_DIR}")
+        set(${origin} --supplied PARENT_SCOPE)
+        if(NOT IS_DIRECTORY "${picture_dir}")
+            message(FATAL_ERROR "VARO_PICTURE_DIR: '${VARO_PICTURE_DIR}' is not a folder. Give the "
+                                "folder that holds your ten pictures, or leave it empty for the bundled ones.")
+        endif()
+    else()
+        set(picture_dir "${PROJECT_SOURCE_DIR}/assets")
+        set(${origin} "" PARENT_SCOPE)
+    endif()
+    file(TO_CMAKE_PATH "${picture_dir}" picture_dir)
+    if(picture_dir MATCHES "[\"\n\r]")
+        message(FATAL_ERROR "VARO_PICTURE_DIR: the folder name '${picture_dir}' holds a quote or a line break; "
+                            "move the pictures to a folder whose name has neither.")
+    endif()
+    set(${folder} "${picture_dir}" PARENT_SCOPE)
+endfunction()
+
+# varo_picture_check_pairs(<folder> <result>): ELEMENT=FILE for each picture.
+function(varo_picture_check_pairs folder result)
+    set(pairs "")
+    list(LENGTH VARO_PICTURES length)
+    math(EXPR last "${length} - 1")
+    foreach(position RANGE 0 ${last} 2)
+        math(EXPR next "${position} + 1")
+        list(GET VARO_PICTURES ${position} element)
+        list(GET VARO_PICTURES ${next} file_name)
+        list(APPEND pairs "${element}=${folder}/${file_name}")
+    endforeach()
+    set(${result} "${pairs}" PARENT_SCOPE)
+endfunction()

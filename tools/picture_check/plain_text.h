@@ -1,0 +1,51 @@
+// The one rule for text that comes from outside the program and is shown or
+// spoken as written: the web address and every description. It must be
+// valid UTF-8 and hold no character that would not be shown as itself: no C0
+// or C1 control, no DEL, no line or paragraph separator (one line of text),
+// no bidirectional control (which would reorder what is shown).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace picture_check {
+
+enum class TextFaultKind {
+    InvalidUtf8,
+    Control,
+    Separator,
+    Bidirectional,
+};
+
+struct TextFault {
+    TextFaultKind kind = TextFaultKind::InvalidUtf8;
+    std::size_t byte = 0;      // where it begins, counted from 1
+    std::size_t character = 0; // counted from 1; for invalid UTF-8, the character it would begin
+    char32_t codePoint = 0;    // for invalid UTF-8, the byte itself
+};
+
+struct TextScan {
+    std::optional<TextFault> fault; // the first one
+    std::size_t characters = 0;     // the code points read before it, or all of them
+};
+
+// One pass over the text, stopping at its first fault.
+TextScan scanPlainText(std::string_view utf8);
+
+// "U+001B", at least four hex digits.
+std::string codePointText(char32_t code);
+
+// What the fault is and where, as the end of a sentence of the caller's:
+// "a control character (U+001B) at character 8", "invalid UTF-8 at byte 9
+// (0xE9, which begins no whole UTF-8 character)"; `within` follows the
+// position (" of the line").
+std::string textFaultWords(const TextFault& fault, std::string_view within = {});
+
+// The same fault further into a longer text: after `bytes` bytes holding
+// `characters` characters.
+TextFault shifted(TextFault fault, std::size_t bytes, std::size_t characters);
+
+} // namespace picture_check
