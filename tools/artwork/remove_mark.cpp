@@ -174,26 +174,32 @@ std::optional<Point> RemoveMark::placeLabel(double width, double height,
 
     const Rect clear = unionOf(targets);
     const Rect kept = keptClear(clear);
+    // The room on each side is all the picture holds beyond the targets; the
+    // label then stands the preferred leader off them, or as far as fits.
     struct Side {
         double room;
-        Point centre; // with the preferred leader, or as far from the targets as fits
+        Point centre;
     };
     const double halfW = size.w / 2;
     const double halfH = size.h / 2;
     const double cx = clamp(clear.cx(), room.x + halfW, room.right() - halfW);
     const double cy = clamp(clear.cy(), room.y + halfH, room.bottom() - halfH);
-    auto lead = [&](double free) { return std::min(PreferredLeader, free); };
+    auto leader = [&](double free, double along) {
+        return std::min(PreferredLeader, free - along);
+    };
+    const double right = room.right() - kept.right();
+    const double left = kept.x - room.x;
+    const double below = room.bottom() - kept.bottom();
+    const double above = kept.y - room.y;
     std::array<Side, 4> sides{{
-        {room.right() - kept.right() - size.w,
-         {kept.right() + lead(room.right() - kept.right() - size.w) + halfW, cy}},
-        {kept.x - room.x - size.w, {kept.x - lead(kept.x - room.x - size.w) - halfW, cy}},
-        {room.bottom() - kept.bottom() - size.h,
-         {cx, kept.bottom() + lead(room.bottom() - kept.bottom() - size.h) + halfH}},
-        {kept.y - room.y - size.h, {cx, kept.y - lead(kept.y - room.y - size.h) - halfH}},
+        {right, {kept.right() + leader(right, size.w) + halfW, cy}},
+        {left, {kept.x - leader(left, size.w) - halfW, cy}},
+        {below, {cx, kept.bottom() + leader(below, size.h) + halfH}},
+        {above, {cx, kept.y - leader(above, size.h) - halfH}},
     }};
     std::ranges::stable_sort(sides, std::greater{}, &Side::room);
     for (const Side& side : sides)
-        if (side.room >= ShortestLeader && fits(boxAt(side.centre), 0))
+        if (fits(boxAt(side.centre), ShortestLeader - 1))
             return side.centre;
 
     // Parts far apart, or a picture too narrow beside them: the nearest place

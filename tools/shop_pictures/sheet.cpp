@@ -46,10 +46,11 @@ public:
         if (std::ranges::find(elements_, row.element) == elements_.end())
             return fail("'" + row.element + "' is not a picture element; use " +
                         std::string(elements_.front()) + " to " + std::string(elements_.back()));
-        const auto earlier = std::ranges::find(sheet_.rows, row.element, &SheetRow::element);
-        if (earlier != sheet_.rows.end())
-            return fail(row.element + " has a line already (line " + std::to_string(earlier->line) +
-                        "); keep one line per element");
+        const auto earlier = std::ranges::find(lines_, row.element, &Line::element);
+        if (earlier != lines_.end())
+            return fail(row.element + " has a line already (line " +
+                        std::to_string(earlier->number) + "); keep one line per element");
+        lines_.push_back({row.element, number});
         if (fields[1].empty())
             return fail("no photo for " + row.element +
                         "; give its path relative to the sheet, or - for the bundled picture");
@@ -71,7 +72,7 @@ public:
     Sheet finish() {
         std::vector<std::string> missing;
         for (const std::string_view element : elements_)
-            if (std::ranges::find(sheet_.rows, element, &SheetRow::element) == sheet_.rows.end())
+            if (std::ranges::find(lines_, element, &Line::element) == lines_.end())
                 missing.emplace_back(element);
         if (!missing.empty()) {
             std::string names;
@@ -117,7 +118,14 @@ private:
 
     void fail(const std::string& message) { sheet_.errors.push_back({number_, message}); }
 
+    // Where each element's line is, refused or not.
+    struct Line {
+        std::string element;
+        int number;
+    };
+
     std::span<const std::string_view> elements_;
+    std::vector<Line> lines_;
     Sheet sheet_;
     int number_ = 0;
 };
