@@ -1,9 +1,10 @@
 #include "photo.h"
 
+#include "jpeg_errors.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include <jerror.h>
-#include <jpeglib.h>
 #include <libexif/exif-data.h>
 
 namespace shop_pictures {
@@ -37,25 +37,12 @@ int exifOrientation(const unsigned char* data, unsigned int size) {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
-// libjpeg's default error handler calls exit(); this one jumps back with the
-// message instead. A photo cut short or with data lost is only a warning to
-// libjpeg, and would be drawn grey from there on, so it is refused too.
-struct JpegErrors {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void onJpegError(j_common_ptr cinfo) {
-    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
+// A photo cut short or with data lost is only a warning to libjpeg, and would
+// be drawn grey from there on, so it is refused as an error is.
 void onJpegMessage(j_common_ptr cinfo, int level) {
     const int code = cinfo->err->msg_code;
     if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC))
-        onJpegError(cinfo);
+        artwork::jumpOnJpegError(cinfo);
 }
 
 // Cairo's RGB24 pixel, one native-endian 32-bit word 0x00RRGGBB, as
@@ -79,9 +66,9 @@ std::uint32_t cmykToRgb(const JSAMPLE* ink, bool inverted) {
 bool decodeJpeg(const unsigned char* bytes, std::size_t size, cairo_surface_t** surface,
                 int* orientation, char* message) {
     jpeg_decompress_struct cinfo;
-    JpegErrors errors;
+    artwork::JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onJpegError;
+    errors.base.error_exit = artwork::jumpOnJpegError;
     errors.base.emit_message = onJpegMessage;
     *surface = nullptr;
     if (setjmp(errors.jump)) {

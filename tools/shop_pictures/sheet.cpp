@@ -141,11 +141,10 @@ Sheet parseSheet(std::string_view text, std::span<const std::string_view> elemen
     if (text.starts_with(ByteOrderMark))
         text.remove_prefix(ByteOrderMark.size());
     Reader reader(elements);
-    for (int number = 1; !text.empty(); ++number) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r'))
+    int number = 0;
+    for (std::string_view line : split(text, '\n')) {
+        ++number;
+        if (line.ends_with('\r')) // as Windows editors end lines
             line.remove_suffix(1);
         if (!line.empty() && !line.starts_with('#'))
             reader.line(line, number);
