@@ -54,12 +54,13 @@ STORED_FOR = {
 }
 
 
-def save_turned(path, seen, orientation):
-    """A JPEG stored turned or mirrored, with the EXIF orientation that shows
-    it as `seen`, as a phone writes it."""
+def save_turned(path, seen, orientation, kind="JPEG"):
+    """A photo stored turned or mirrored, with the EXIF orientation that shows
+    it as `seen`, as a phone writes it (a PNG keeps it in its eXIf chunk)."""
     exif = Image.Exif()
     exif[EXIF_ORIENTATION] = orientation
-    STORED_FOR[orientation](seen).save(path, "JPEG", quality=95, exif=exif.tobytes())
+    options = {"quality": 95} if kind == "JPEG" else {}
+    STORED_FOR[orientation](seen).save(path, kind, exif=exif.tobytes(), **options)
 
 
 def make_photos(folder):

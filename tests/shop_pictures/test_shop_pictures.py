@@ -204,19 +204,21 @@ class ShopPictures(ShopCase):
 
     def test_every_exif_orientation(self):
         """Phones write 1, 3, 6 and 8 turned, front cameras the mirrored 2, 4,
-        5 and 7: each one shows the photo as it was seen."""
+        5 and 7: each one shows the photo as it was seen, in a JPEG's EXIF
+        data or a PNG's eXIf chunk."""
         view = shop_photos.quartered((300, 520), shop_photos.QUARTERS)
-        for orientation in range(1, 9):
-            with self.subTest(orientation=orientation):
-                photo = f"orientation-{orientation}.jpg"
-                shop_photos.save_turned(os.path.join(self.photos, photo), view, orientation)
+        cases = [(orientation, "JPEG") for orientation in range(1, 9)] + [(6, "PNG"), (8, "PNG")]
+        for orientation, kind in cases:
+            with self.subTest(orientation=orientation, kind=kind):
+                photo = f"orientation-{orientation}.{kind.lower()}"
+                shop_photos.save_turned(os.path.join(self.photos, photo), view, orientation, kind)
                 row = Row("Image1", photo, ((20, 400, 30, 30),), "Turned")
                 done, _ = self.make([row, *self.rows[1:]])
                 self.assert_made(done)
                 with Image.open(os.path.join(self.out, PICTURES["Image1"][1])) as file:
                     picture = file.convert("RGB")
-                self.assert_photo_fitted(row, picture, f"orientation {orientation}")
-                self.assert_marked(row, picture, f"orientation {orientation}")
+                self.assert_photo_fitted(row, picture, f"{kind} orientation {orientation}")
+                self.assert_marked(row, picture, f"{kind} orientation {orientation}")
 
     def test_small_part_is_warned_about(self):
         rows = list(self.rows)
