@@ -266,6 +266,11 @@ class ShopPictures(ShopCase):
             "photo without words": (
                 [Row("Image9", "box/adapter.jpg")],
                 [("Image9", r"no description for Image9's photo")]),
+            # Which ends the description: none of the line is taken.
+            "tab inside the description": (
+                [Row("Image7", "-", (), "Our words\tand more")],
+                [("Image7", r"the line has 5 fields; write the element, the photo, the parts and "
+                            r"the description, separated by one tab each")]),
             "two faults at once": (
                 [Row("Image1", "missing.png", (), "x"),
                  Row("Image4", "progressive.jpg", ((0, 399, 10, 10),), "x")],

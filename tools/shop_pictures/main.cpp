@@ -220,7 +220,9 @@ int run(const fs::path& sheetPath, const fs::path& folder, const fs::path& bundl
         if (message.starts_with(prefix))
             message.erase(0, prefix.size());
         report.error(sheetLines.at(error.line - 1),
-                     "the description would not pass the check of descriptions.txt: " + message);
+                     "the description does not pass the build's check of descriptions.txt, on "
+                     "its line there (the element, a tab, the description): " +
+                         message);
     }
 
     if (report.errors() > 0) {

@@ -34,6 +34,11 @@ public:
     void line(std::string_view text, int number) {
         number_ = number;
         const auto fields = split(text, '\t');
+        // A line of the wrong shape still stands for its element, which then
+        // has a line, if a faulty one.
+        const bool known = std::ranges::find(elements_, fields[0]) != elements_.end();
+        if (known && std::ranges::find(lines_, fields[0], &Line::element) == lines_.end())
+            lines_.push_back({std::string(fields[0]), number});
         // An editor may drop the tab before an empty description.
         if (fields.size() < 3 || fields.size() > 4)
             return fail("the line has " + std::to_string(fields.size()) +
@@ -47,10 +52,9 @@ public:
             return fail("'" + row.element + "' is not a picture element; use " +
                         std::string(elements_.front()) + " to " + std::string(elements_.back()));
         const auto earlier = std::ranges::find(lines_, row.element, &Line::element);
-        if (earlier != lines_.end())
+        if (earlier->number != number)
             return fail(row.element + " has a line already (line " +
                         std::to_string(earlier->number) + "); keep one line per element");
-        lines_.push_back({row.element, number});
         if (fields[1].empty())
             return fail("no photo for " + row.element +
                         "; give its path relative to the sheet, or - for the bundled picture");
