@@ -14,10 +14,14 @@ class LinuxDriver:
     # Qt does not tell another process where its keyboard focus is.
     sees_focus = False
 
-    def __init__(self, program, picture_folder, emulator=(), **session_options):
+    def __init__(self, program, picture_folder, emulator=(), window_timeout=xharness.DEFAULT_TIMEOUT,
+                 **session_options):
         """`emulator`: the command that runs a program built for another
-        processor (qemu-user), before the program's own."""
+        processor (qemu-user), before the program's own. `window_timeout`:
+        how long the window may take to appear, longer for a command that
+        builds the program before it starts it (scripts/run)."""
         self.program = os.path.abspath(program)
+        self.window_timeout = window_timeout
         self.emulator = list(emulator)
         if self.emulator:
             self.name = f"Linux under {os.path.basename(self.emulator[0])}"
@@ -61,8 +65,8 @@ class LinuxDriver:
         wrapper such as strace (`prefix`) has its own process id; qemu-user
         runs the program in its own process."""
         with xharness.running(self.session.display, [*prefix, *self.emulator, self.program, *arguments],
-                              env or self.session.env(), CAPTION,
-                              match_pid=not prefix) as (program, window):
+                              env or self.session.env(), CAPTION, match_pid=not prefix,
+                              timeout=self.window_timeout) as (program, window):
             yield LinuxRun(program, window)
 
 

@@ -219,13 +219,14 @@ def settle(window, rect=None, timeout=DEFAULT_TIMEOUT):
 
 
 @contextlib.contextmanager
-def running(display, argv, env, title, match_pid=True):
-    """Starts a program, waits for its window titled `title` and for its first
-    paint, and yields (program, window); ends the program, if it still runs,
-    when the block is left."""
+def running(display, argv, env, title, match_pid=True, timeout=DEFAULT_TIMEOUT):
+    """Starts a program, waits for its window titled `title` (at most
+    `timeout` seconds: more for a command that builds the program first) and
+    for its first paint, and yields (program, window); ends the program, if it
+    still runs, when the block is left."""
     program = launch(argv, env)
     try:
-        window = wait_for_window(display, title, program, match_pid=match_pid)
+        window = wait_for_window(display, title, program, timeout=timeout, match_pid=match_pid)
         settle(window)
         yield program, window
     finally:

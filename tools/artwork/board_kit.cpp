@@ -14,22 +14,8 @@ constexpr Rgb kGridBold{0.40, 0.58, 0.92};
 constexpr Rgb kGridInk{0.04, 0.14, 0.42};
 constexpr Rgb kLineInk{0.10, 0.10, 0.12};
 constexpr Rgb kSilk{0.96, 0.96, 0.92};
-constexpr Rgb kRed{0.88, 0.02, 0.02};
 constexpr Rgb kWhite{1, 1, 1};
 constexpr double kPi = std::numbers::pi;
-
-constexpr const char* kFont = "DejaVu Sans";
-
-Point edgePoint(Rect r, Point toward) {
-    const double dx = toward.x - r.cx();
-    const double dy = toward.y - r.cy();
-    if (dx == 0 && dy == 0)
-        return {r.cx(), r.cy()};
-    const double sx = dx != 0 ? (r.w / 2) / std::abs(dx) : 1e9;
-    const double sy = dy != 0 ? (r.h / 2) / std::abs(dy) : 1e9;
-    const double s = std::min(sx, sy);
-    return {r.cx() + dx * s, r.cy() + dy * s};
-}
 
 struct Bounds {
     double minX = 1e9;
@@ -71,10 +57,6 @@ void metalGradient(cairo_t* cr, Rect r) {
 
 } // namespace
 
-void setColor(cairo_t* cr, Rgb c, double alpha) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
 BoardPainter::BoardPainter(Canvas& canvas, Look look, std::uint32_t seed)
     : canvas_(canvas)
     , cr_(canvas.cr())
@@ -85,13 +67,7 @@ BoardPainter::BoardPainter(Canvas& canvas, Look look, std::uint32_t seed)
 }
 
 void BoardPainter::roundedRect(Rect r, double radius) {
-    const double rad = std::min({radius, r.w / 2, r.h / 2});
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, r.right() - rad, r.y + rad, rad, -kPi / 2, 0);
-    cairo_arc(cr_, r.right() - rad, r.bottom() - rad, rad, 0, kPi / 2);
-    cairo_arc(cr_, r.x + rad, r.bottom() - rad, rad, kPi / 2, kPi);
-    cairo_arc(cr_, r.x + rad, r.y + rad, rad, kPi, 3 * kPi / 2);
-    cairo_close_path(cr_);
+    artwork::roundedRect(cr_, r, radius);
 }
 
 void BoardPainter::polygon(const std::vector<Point>& pts, double radius) {
@@ -165,18 +141,7 @@ void BoardPainter::softShadow(Rect r, double radius) {
 
 void BoardPainter::textAt(double x, double y, const std::string& text, double size, bool bold,
                           Align align) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr_, text.c_str(), &ext);
-    double left = x;
-    if (align == Align::Center)
-        left = x - ext.x_advance / 2;
-    else if (align == Align::Right)
-        left = x - ext.x_advance;
-    cairo_move_to(cr_, std::round(left), std::round(y));
-    cairo_show_text(cr_, text.c_str());
+    artwork::textAt(cr_, x, y, text, size, bold, align);
 }
 
 void BoardPainter::background() {
@@ -661,7 +626,7 @@ void BoardPainter::testPad(double cx, double cy, int number, const std::string& 
     }
     const std::string text =
         voltage.empty() ? std::to_string(number) : std::to_string(number) + "  " + voltage;
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(cr_, Font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr_, 12);
     cairo_text_extents_t ext;
     cairo_text_extents(cr_, text.c_str(), &ext);
@@ -692,89 +657,17 @@ void BoardPainter::modelName(double x, double y, const std::string& name) {
     textAt(x, y, name, 12, true, Align::Left);
 }
 
-void BoardPainter::redOutline(Rect r) {
-    cairo_new_path(cr_);
-    roundedRect(r, 2);
-    setColor(cr_, kWhite, 0.9);
-    cairo_set_line_width(cr_, 6);
-    cairo_stroke_preserve(cr_);
-    setColor(cr_, kRed);
-    cairo_set_line_width(cr_, 3);
-    cairo_stroke(cr_);
-}
-
-void BoardPainter::redLeader(Point from, Point to, bool arrowHead) {
-    const double angle = std::atan2(to.y - from.y, to.x - from.x);
-    const double head = 11;
-    const Point base{to.x - std::cos(angle) * head * 0.8, to.y - std::sin(angle) * head * 0.8};
-    for (int pass = 0; pass < 2; ++pass) {
-        cairo_new_path(cr_);
-        cairo_move_to(cr_, from.x, from.y);
-        cairo_line_to(cr_, arrowHead ? base.x : to.x, arrowHead ? base.y : to.y);
-        if (pass == 0)
-            setColor(cr_, kWhite, 0.9);
-        else
-            setColor(cr_, kRed);
-        cairo_set_line_width(cr_, pass == 0 ? 5.5 : 2.5);
-        cairo_stroke(cr_);
-        if (arrowHead) {
-            cairo_move_to(cr_, to.x, to.y);
-            cairo_line_to(cr_, to.x - std::cos(angle - 0.45) * head,
-                          to.y - std::sin(angle - 0.45) * head);
-            cairo_line_to(cr_, to.x - std::cos(angle + 0.45) * head,
-                          to.y - std::sin(angle + 0.45) * head);
-            cairo_close_path(cr_);
-            if (pass == 0) {
-                cairo_set_line_width(cr_, 3);
-                cairo_stroke(cr_);
-            } else {
-                cairo_fill(cr_);
-            }
-        }
-    }
-}
-
-Rect BoardPainter::redLabelBox(Point at, const std::string& text) {
-    cairo_select_font_face(cr_, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr_, 15);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr_, text.c_str(), &ext);
-    const Rect box{std::round(at.x - ext.x_advance / 2 - 6), std::round(at.y - 11),
-                   std::round(ext.x_advance + 12), 22};
-    return box;
-}
-
-void BoardPainter::paintRedLabel(Rect box, const std::string& text) {
-    roundedRect(box, 3);
-    setColor(cr_, kWhite);
-    cairo_fill_preserve(cr_);
-    setColor(cr_, kRed);
-    cairo_set_line_width(cr_, 2);
-    cairo_stroke(cr_);
-    textAt(box.cx(), box.y + 16, text, 15, true, Align::Center);
-}
-
 void BoardPainter::markRemove(Rect target, Point label, const std::string& text) {
     markRemoveAll({target}, label, text);
 }
 
 void BoardPainter::markRemoveAll(std::initializer_list<Rect> targets, Point label,
                                  const std::string& text) {
-    const Rect box = redLabelBox(label, text);
-    for (const Rect& target : targets) {
-        const Rect ring = target.inflated(4);
-        redLeader(edgePoint(box, {ring.cx(), ring.cy()}),
-                  edgePoint(ring.inflated(2), {box.cx(), box.cy()}), true);
-    }
-    for (const Rect& target : targets)
-        redOutline(target.inflated(4));
-    paintRedLabel(box, text);
+    RemoveMark(cr_).outline(targets, label, text);
 }
 
 void BoardPainter::arrowRemove(Point from, Point to, const std::string& text) {
-    const Rect box = redLabelBox(from, text);
-    redLeader(edgePoint(box, to), to, true);
-    paintRedLabel(box, text);
+    RemoveMark(cr_).arrow(from, to, text);
 }
 
 } // namespace artwork

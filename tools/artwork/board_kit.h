@@ -1,6 +1,8 @@
 #pragma once
 
 #include "canvas.h"
+#include "drawing.h"
+#include "remove_mark.h"
 #include "rng.h"
 
 #include <cstdint>
@@ -16,32 +18,6 @@ enum class Look {
     Line,  // black-on-white line drawing
     Photo, // shaded rendering that resembles a photograph of the board
 };
-
-struct Point {
-    double x;
-    double y;
-};
-
-struct Rect {
-    double x;
-    double y;
-    double w;
-    double h;
-
-    double cx() const { return x + w / 2; }
-    double cy() const { return y + h / 2; }
-    double right() const { return x + w; }
-    double bottom() const { return y + h; }
-    Rect inflated(double d) const { return {x - d, y - d, w + 2 * d, h + 2 * d}; }
-};
-
-struct Rgb {
-    double r;
-    double g;
-    double b;
-};
-
-enum class Align { Left, Center, Right };
 
 // Everything a board picture is built from: the board itself, the usual components of a phone
 // main board, and the red "Remove" marking. Each call renders in the style chosen by Look, so
@@ -77,7 +53,7 @@ public:
 
     // Red marking: a thick outline around the component, a leader with an arrowhead, and the
     // word Remove, so the mark stays readable without telling red from green.
-    void markRemove(Rect target, Point label, const std::string& text = "Remove");
+    void markRemove(Rect target, Point label, const std::string& text = RemoveText);
     // One note pointing at several components.
     void markRemoveAll(std::initializer_list<Rect> targets, Point label, const std::string& text);
     // Arrow only, no outline, for a component that is too crowded to box.
@@ -95,11 +71,6 @@ private:
     // The ink of printed labels: silk-screen white on a photographed board, else the ink.
     void setLabelInk();
     void textAt(double x, double y, const std::string& text, double size, bool bold, Align align);
-    void redOutline(Rect r);
-    void redLeader(Point from, Point to, bool arrowHead);
-    // Where the label for `text`, centred on `at`, goes; paintRedLabel() draws it there.
-    Rect redLabelBox(Point at, const std::string& text);
-    void paintRedLabel(Rect box, const std::string& text);
 
     Canvas& canvas_;
     cairo_t* cr_;
@@ -108,7 +79,5 @@ private:
     std::vector<Point> outline_;
     double outlineRadius_ = 0;
 };
-
-void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 } // namespace artwork

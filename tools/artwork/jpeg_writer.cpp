@@ -1,5 +1,7 @@
 #include "jpeg_writer.h"
 
+#include "jpeg_errors.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -11,33 +13,18 @@
 namespace artwork {
 namespace {
 
-// libjpeg's default error handler calls exit(); we jump back instead so the caller gets an
-// exception. Throwing straight through the C library would unwind frames built without
-// exception tables.
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void onError(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
 // Warnings (e.g. corrupt-data notices) are irrelevant when encoding our own pixels, and the
 // default handler would print to stderr.
 void onMessage(j_common_ptr, int) {}
 
 // Runs the libjpeg calls inside a frame that holds no C++ objects with destructors, so the
-// longjmp in onError is well defined.
+// longjmp in jumpOnJpegError is well defined.
 bool compress(const RgbImage& image, Density density, int quality, unsigned char** out,
               unsigned long* outSize, char* message) {
     jpeg_compress_struct cinfo;
-    ErrorManager err;
+    JpegErrors err;
     cinfo.err = jpeg_std_error(&err.base);
-    err.base.error_exit = onError;
+    err.base.error_exit = jumpOnJpegError;
     err.base.emit_message = onMessage;
     if (setjmp(err.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
@@ -77,6 +64,12 @@ bool compress(const RgbImage& image, Density density, int quality, unsigned char
 }
 
 } // namespace
+
+void jumpOnJpegError(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, errors->message);
+    std::longjmp(errors->jump, 1);
+}
 
 std::vector<std::uint8_t> encodeJpeg(const RgbImage& image, Density density, int quality) {
     if (image.width <= 0 || image.height <= 0 || image.width > 65500 || image.height > 65500)
