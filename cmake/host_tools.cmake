@@ -10,7 +10,8 @@
 #
 # The host build is this source tree configured with VARO_HOST_TOOLS_ONLY=ON
 # (the description of the window and tools/ alone), the setting they read
-# (the web address) passed on, and none of the target's compiler or flags:
+# (the web address) passed on in a cache script (varo_host_settings_file),
+# and none of the target's compiler or flags:
 # CXX_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as Debian's build
 # tools name them, choose the build machine's where set.
 
@@ -56,9 +57,46 @@ function(varo_host_tools)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varo_add_host_build)
 endfunction()
 
+# varo_host_settings_file(<file> <name> <value> ...): a cache script that
+# gives the host build these settings exactly as they are here. Each value
+# travels in a file of its own, which the script reads: a ';', a quote or a
+# bracket in a value (a shop's address may hold any of them) stays part of
+# that value instead of splitting a list or ending a quoted argument. Files
+# that would not change are left alone, so an unchanged setting does not
+# configure the host build again.
+function(varo_host_settings_file file)
+    get_filename_component(folder "${file}" DIRECTORY)
+    set(script "# The settings of the host build (cmake/host_tools.cmake), one file each.\n")
+    while(ARGN)
+        list(POP_FRONT ARGN name)
+        if(ARGN)
+            list(POP_FRONT ARGN value)
+        else()
+            set(value "")
+        endif()
+        file(WRITE "${folder}/${name}.new" "${value}")
+        configure_file("${folder}/${name}.new" "${folder}/${name}.txt" COPYONLY)
+        file(REMOVE "${folder}/${name}.new")
+        string(APPEND script "file(READ \"\${CMAKE_CURRENT_LIST_DIR}/${name}.txt\" value)\n"
+                             "set(${name} \"\${value}\" CACHE STRING \"\" FORCE)\n")
+    endwhile()
+    file(WRITE "${file}.new" "${script}")
+    configure_file("${file}.new" "${file}" COPYONLY)
+    file(REMOVE "${file}.new")
+endfunction()
+
 # varo_add_host_build(): the host build, making the tools' files.
 function(varo_add_host_build)
     get_property(locations GLOBAL PROPERTY VARO_HOST_TOOL_FILES)
+    set(settings "${VARO_HOST_TOOLS_DIR}-settings/settings.cmake")
+    varo_host_settings_file("${settings}"
+        VARO_HOST_TOOLS_ONLY ON
+        CMAKE_BUILD_TYPE Release
+        CMAKE_CXX_COMPILER "${VARO_HOST_CXX}"
+        CMAKE_CXX_FLAGS "$ENV{CXXFLAGS_FOR_BUILD}"
+        CMAKE_EXE_LINKER_FLAGS "$ENV{LDFLAGS_FOR_BUILD}"
+        VARO_WEB_ADDRESS "${VARO_WEB_ADDRESS}")
+    file(GLOB setting_files "${VARO_HOST_TOOLS_DIR}-settings/*.txt")
     ExternalProject_Add(varo_host_tools
         SOURCE_DIR "${PROJECT_SOURCE_DIR}"
         BINARY_DIR "${VARO_HOST_TOOLS_DIR}"
@@ -66,14 +104,14 @@ function(varo_add_host_build)
         CONFIGURE_COMMAND
             "${CMAKE_COMMAND}" -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS
                 --unset=LDFLAGS --unset=CMAKE_TOOLCHAIN_FILE --unset=PKG_CONFIG_PATH --unset=PKG_CONFIG_LIBDIR
-            "${CMAKE_COMMAND}" -S <SOURCE_DIR> -B <BINARY_DIR> -G "${CMAKE_GENERATOR}"
-                -DVARO_HOST_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_COMPILER=${VARO_HOST_CXX}"
-                "-DCMAKE_CXX_FLAGS=$ENV{CXXFLAGS_FOR_BUILD}" "-DCMAKE_EXE_LINKER_FLAGS=$ENV{LDFLAGS_FOR_BUILD}"
-                "-DVARO_WEB_ADDRESS=${VARO_WEB_ADDRESS}"
+            "${CMAKE_COMMAND}" -S <SOURCE_DIR> -B <BINARY_DIR> -G "${CMAKE_GENERATOR}" -C "${settings}"
         BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR>
         BUILD_BYPRODUCTS ${locations}
         INSTALL_COMMAND ""
         # An edit of a tool's sources rebuilds it; an up-to-date host build
         # costs one quick look.
         BUILD_ALWAYS ON)
+    # A changed setting configures the host build again: its command line
+    # names only the script, which stays the same.
+    ExternalProject_Add_StepDependencies(varo_host_tools configure "${settings}" ${setting_files})
 endfunction()
