@@ -347,6 +347,20 @@ class FailedReleaseKeepsTheGoodOne(unittest.TestCase):
                 self.assertEqual((folder_state(good), sorted(os.listdir(releases))), before,
                                  "the refused release changed release/")
 
+    def test_an_address_too_wide_is_warned_in_configurings_words(self):
+        """The warning configuring gives, before the check stops the release
+        (here at a progressive board, so nothing is built)."""
+        checkout = made()["checkouts"][0]
+        address = "our-very-own-phone-repairs.example"
+        with tempfile.TemporaryDirectory(prefix="varo-wide-") as work:
+            folder = copy_pictures(made()["shopPictures"], os.path.join(work, "pictures"))
+            progressive_board(folder)
+            done, _ = release(checkout, "--pictures", folder, "--address", address)
+        self.assertNotEqual(done.returncode, 0)
+        words = " ".join(done.stdout.split())
+        self.assertIn(f'warning: VARO_WEB_ADDRESS "{address}" may not fit the label', words)
+        self.assertIn("The end of the address may be cut off", words)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
