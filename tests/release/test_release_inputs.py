@@ -356,10 +356,14 @@ class FailedReleaseKeepsTheGoodOne(unittest.TestCase):
             folder = copy_pictures(made()["shopPictures"], os.path.join(work, "pictures"))
             progressive_board(folder)
             done, _ = release(checkout, "--pictures", folder, "--address", address)
+            configured = subprocess.run(["cmake", "-S", checkout, "-B", os.path.join(work, "configured"), "-Wno-dev",
+                                         "-DVARO_HOST_TOOLS_ONLY=ON", f"-DVARO_WEB_ADDRESS={address}"],
+                                        capture_output=True, text=True, check=True)
+        warning = re.search(r"^CMake Warning.*?\n(.*?)(?:^Call Stack|\Z)", configured.stderr, re.MULTILINE | re.DOTALL)
+        self.assertIsNotNone(warning, f"configuring gave no warning for {address}")
         self.assertNotEqual(done.returncode, 0)
-        words = " ".join(done.stdout.split())
-        self.assertIn(f'warning: VARO_WEB_ADDRESS "{address}" may not fit the label', words)
-        self.assertIn("The end of the address may be cut off", words)
+        self.assertIn(" ".join(warning.group(1).split()), " ".join(done.stdout.split()),
+                      "the release does not warn as configuring does")
 
 
 if __name__ == "__main__":
