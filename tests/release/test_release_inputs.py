@@ -115,7 +115,7 @@ class Records(unittest.TestCase):
                     if name.endswith(".buildinfo"):
                         text = open(os.path.join(folder, name), encoding="utf-8").read()
                         # As dpkg-genbuildinfo writes it: the .debs it made, with their checksums.
-                        self.assertRegex(text, rf"^Source: {PACKAGE}$")
+                        self.assertRegex(text, rf"(?m)^Source: {PACKAGE}$")
                         for deb in re.findall(r"^ [0-9a-f]{64} \d+ (\S+\.deb)$", text, re.MULTILINE):
                             self.assertTrue(os.path.exists(os.path.join(folder, deb)), f"{name} names {deb}")
                 tools = open(os.path.join(folder, "windows-build-tools.txt"), encoding="utf-8").read()
