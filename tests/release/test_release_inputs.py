@@ -48,10 +48,15 @@ PICTURE_FILES = ("banner.jpg", "board-1200.jpg", "board-1650.jpg", "board-2630.j
                  "board-5200.jpg", "board-6111.jpg", "board-6300.jpg", "board-e65.jpg", "interface-box.jpg")
 
 
+def read_text(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
 def buildinfo_environment(folder, architecture):
     """The Environment field of a release's .buildinfo: variable, value."""
     (path,) = glob.glob(os.path.join(folder, f"{PACKAGE}_*_{architecture}.buildinfo"))
-    field = open(path, encoding="utf-8").read().split("\nEnvironment:\n", 1)[1]
+    field = read_text(path).split("\nEnvironment:\n", 1)[1]
     return dict(line.strip().split("=", 1) for line in field.splitlines() if line.startswith(" "))
 
 
@@ -105,7 +110,7 @@ class Records(unittest.TestCase):
         for kind in ("first", "second", "shop", "hostileShop"):
             folder = self.made[kind]
             with self.subTest(kind):
-                listed = {line.rstrip("\n").split("  ", 1)[1] for line in open(os.path.join(folder, "SHA256SUMS"))}
+                listed = {line.split("  ", 1)[1] for line in read_text(os.path.join(folder, "SHA256SUMS")).splitlines()}
                 records = sorted(name for name in os.listdir(folder) if is_record(name))
                 self.assertEqual([name.rsplit("_", 1)[1] for name in records if name.endswith(".buildinfo")],
                                  [f"{architecture}.buildinfo" for architecture in DEBIAN_ARCHITECTURES])
@@ -113,12 +118,12 @@ class Records(unittest.TestCase):
                 self.assertLessEqual(set(records), listed, "SHA256SUMS leaves a record out")
                 for name in records:
                     if name.endswith(".buildinfo"):
-                        text = open(os.path.join(folder, name), encoding="utf-8").read()
+                        text = read_text(os.path.join(folder, name))
                         # As dpkg-genbuildinfo writes it: the .debs it made, with their checksums.
                         self.assertRegex(text, rf"(?m)^Source: {PACKAGE}$")
                         for deb in re.findall(r"^ [0-9a-f]{64} \d+ (\S+\.deb)$", text, re.MULTILINE):
                             self.assertTrue(os.path.exists(os.path.join(folder, deb)), f"{name} names {deb}")
-                tools = open(os.path.join(folder, "windows-build-tools.txt"), encoding="utf-8").read()
+                tools = read_text(os.path.join(folder, "windows-build-tools.txt"))
                 for package in WINDOWS_BUILD_TOOLS:
                     self.assertRegex(tools, rf"(?m)^{re.escape(package)} \S+ \S+$",
                                      f"windows-build-tools.txt gives no version of {package}")
@@ -219,8 +224,7 @@ class ShopRights(unittest.TestCase):
         for kind, holder, words in (("shop", SHOP_HOLDER, "All rights reserved"),
                                     ("hostileShop", HOSTILE_HOLDER, HOSTILE_TERMS)):
             with self.subTest(kind):
-                text = open(os.path.join(self.unpacked(kind), "usr", "share", "doc", PACKAGE, "copyright"),
-                            encoding="utf-8").read()
+                text = read_text(os.path.join(self.unpacked(kind), "usr", "share", "doc", PACKAGE, "copyright"))
                 paragraphs = text.split("\n\n")
                 (shop,) = [paragraph for paragraph in paragraphs
                            if paragraph.startswith("Files: debian/shop/pictures/*")]
@@ -255,7 +259,7 @@ class ShopRights(unittest.TestCase):
         tree = os.path.join(self.work.name, "source")
         run(["dpkg-source", "--extract", dsc, tree], "Unpacking the shop's source package")
         print(run([tool("reuse", "reuse"), "--root", tree, "lint"], "reuse lint on the shop's source"), end="")
-        licence = open(os.path.join(tree, "LICENSES", SHOP_LICENCE + ".txt"), encoding="utf-8").read()
+        licence = read_text(os.path.join(tree, "LICENSES", SHOP_LICENCE + ".txt"))
         self.assertIn(HOSTILE_TERMS, licence)
 
 
