@@ -10,8 +10,8 @@
 #
 # The host build is this source tree configured with VARO_HOST_TOOLS_ONLY=ON
 # (the description of the window and tools/ alone), the setting they read
-# (the web address) passed on in a cache file (host-tools-settings.cmake),
-# never on its command line, and none of the target's compiler or flags:
+# (the web address) passed on in a cache script (varo_host_setting),
+# and none of the target's compiler or flags:
 # CXX_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as Debian's build
 # tools name them, choose the build machine's where set.
 
@@ -52,33 +52,42 @@ function(varo_host_tools)
     cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varo_add_host_build)
 endfunction()
 
-# The host build's settings as a cache file; the address is read from the
-# file its check reads (cmake/web_address.cmake), so none of its characters
-# is written into a script. Rewritten only when they change, which
-# configures the host build again.
-function(varo_write_host_settings file)
-    set(lines "")
-    foreach(setting "VARO_HOST_TOOLS_ONLY|BOOL|ON" "CMAKE_BUILD_TYPE|STRING|Release"
-                    "CMAKE_CXX_COMPILER|FILEPATH|${VARO_HOST_CXX}"
-                    "CMAKE_CXX_FLAGS|STRING|$ENV{CXXFLAGS_FOR_BUILD}"
-                    "CMAKE_EXE_LINKER_FLAGS|STRING|$ENV{LDFLAGS_FOR_BUILD}")
-        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|](.*)$" matched "${setting}")
-        varo_cmake_argument("${CMAKE_MATCH_3}" value)
-        string(APPEND lines "set(${CMAKE_MATCH_1} ${value} CACHE ${CMAKE_MATCH_2} \"\" FORCE)\n")
-    endforeach()
-    varo_cmake_argument("${CMAKE_BINARY_DIR}/web-address/address.txt" address_file)
-    string(APPEND lines "file(READ ${address_file} address)\n"
-                        "set(VARO_WEB_ADDRESS \"\${address}\" CACHE STRING \"\" FORCE)\n")
-    file(WRITE "${file}.new" "${lines}")
-    configure_file("${file}.new" "${file}" COPYONLY)
-    file(REMOVE "${file}.new")
+# varo_host_setting(<folder> <name> <value>): one setting of the host build,
+# exactly as it is here, in <folder>/settings.cmake, the cache script the host
+# build is configured with. The value travels in a file of its own, which
+# the script reads: a ';', a quote or a bracket in it (a shop's address may
+# hold any of them) stays part of the value instead of splitting a list or
+# ending a quoted argument. A file that would not change is left alone, so
+# an unchanged setting does not configure the host build again.
+function(varo_host_setting folder name value)
+    file(WRITE "${folder}/${name}.new" "${value}")
+    configure_file("${folder}/${name}.new" "${folder}/${name}.txt" COPYONLY)
+    file(REMOVE "${folder}/${name}.new")
+    string(CONCAT lines "file(READ \"\${CMAKE_CURRENT_LIST_DIR}/${name}.txt\" value)\n"
+                        "set(${name} \"\${value}\" CACHE STRING \"\" FORCE)\n")
+    set_property(GLOBAL APPEND_STRING PROPERTY VARO_HOST_SETTINGS_SCRIPT "${lines}")
+    set_property(GLOBAL APPEND PROPERTY VARO_HOST_SETTING_FILES "${folder}/${name}.txt")
 endfunction()
 
 # varo_add_host_build(): the host build, making the tools' files.
 function(varo_add_host_build)
     get_property(locations GLOBAL PROPERTY VARO_HOST_TOOL_FILES)
-    set(settings "${CMAKE_BINARY_DIR}/host-tools-settings.cmake")
-    varo_write_host_settings("${settings}")
+    set(folder "${VARO_HOST_TOOLS_DIR}-settings")
+    set_property(GLOBAL PROPERTY VARO_HOST_SETTINGS_SCRIPT
+                 "# The settings of the host build (cmake/host_tools.cmake), each read from its file.\n")
+    set_property(GLOBAL PROPERTY VARO_HOST_SETTING_FILES "")
+    varo_host_setting("${folder}" VARO_HOST_TOOLS_ONLY ON)
+    varo_host_setting("${folder}" CMAKE_BUILD_TYPE Release)
+    varo_host_setting("${folder}" CMAKE_CXX_COMPILER "${VARO_HOST_CXX}")
+    varo_host_setting("${folder}" CMAKE_CXX_FLAGS "$ENV{CXXFLAGS_FOR_BUILD}")
+    varo_host_setting("${folder}" CMAKE_EXE_LINKER_FLAGS "$ENV{LDFLAGS_FOR_BUILD}")
+    varo_host_setting("${folder}" VARO_WEB_ADDRESS "${VARO_WEB_ADDRESS}")
+    set(settings "${folder}/settings.cmake")
+    get_property(script GLOBAL PROPERTY VARO_HOST_SETTINGS_SCRIPT)
+    get_property(setting_files GLOBAL PROPERTY VARO_HOST_SETTING_FILES)
+    file(WRITE "${settings}.new" "${script}")
+    configure_file("${settings}.new" "${settings}" COPYONLY)
+    file(REMOVE "${settings}.new")
     ExternalProject_Add(varo_host_tools
         SOURCE_DIR "${PROJECT_SOURCE_DIR}"
         BINARY_DIR "${VARO_HOST_TOOLS_DIR}"
@@ -91,5 +100,7 @@ function(varo_add_host_build)
         # An edit of a tool's sources rebuilds it; an up-to-date host build
         # costs one quick look.
         BUILD_ALWAYS ON)
-    ExternalProject_Add_StepDependencies(varo_host_tools configure "${settings}")
+    # A changed setting configures the host build again: its command line
+    # names only the script, which stays the same.
+    ExternalProject_Add_StepDependencies(varo_host_tools configure "${settings}" ${setting_files})
 endfunction()

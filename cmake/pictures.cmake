@@ -55,3 +55,16 @@ function(varo_picture_check_pairs folder result)
     endforeach()
     set(${result} "${pairs}" PARENT_SCOPE)
 endfunction()
+
+# cmake -P cmake/pictures.cmake prints the table, one "element file" a line:
+# scripts/release checks and publishes a shop's folder by it.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    list(LENGTH VARO_PICTURES length)
+    math(EXPR last "${length} - 1")
+    foreach(position RANGE 0 ${last} 2)
+        math(EXPR next "${position} + 1")
+        list(GET VARO_PICTURES ${position} element)
+        list(GET VARO_PICTURES ${next} file_name)
+        message("${element} ${file_name}")
+    endforeach()
+endif()

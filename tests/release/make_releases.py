@@ -3,11 +3,18 @@
     make_releases.py
 
 from two fresh clones of the commit checked out, at different paths: the
-first with umask 022, TZ=UTC and LANG=C; the second with umask 002, another
-time zone, LANG=fr_FR.UTF-8 and the clock a day ahead (faketime); then, in
-the first clone, a shop's release with the test's own pictures (the bundled
-ones in negative) and address. What the tests need to know of them is
-written to release-made.json in the work folder."""
+first with umask 022, TZ=UTC and LANG=C; the second with umask 002 and an
+environment as hostile as a developer's: another time zone, LANG=fr_FR.UTF-8,
+another compiler and flags for C, C++ and the linker, make's and CMake's
+settings, dpkg's DEB_* options, a HOME whose .gitconfig turns core.autocrlf
+on, all under faketime a day ahead (the release starts again in an empty
+environment, so the clock reaches only that start). Then, in the first
+clone, a shop's release with the test's own pictures (the bundled ones in
+negative) and address; in the second, under the same hostile environment,
+one with an address that no quoting may break (HOSTILE_ADDRESS), from a
+folder whose descriptions.txt is a relative link and which holds a file the
+build does not use. What the tests need to know of them is written to
+release-made.json in the work folder."""
 
 import json
 import os
@@ -19,12 +26,24 @@ import time
 from PIL import Image, ImageOps
 
 from packaging_support import setting
-from release_support import SHOP_ADDRESS, WORK, release_folder
+from release_support import HOSTILE_ADDRESS, SHOP_ADDRESS, WORK, release_folder
 
 # What the second release varies, as reproducible-builds' reprotest does.
 SECOND_LOCALE = ("fr_FR", "UTF-8")
 SECOND_TIME_ZONE = "Pacific/Auckland"
 SECOND_CLOCK = "+1d"
+# The caller's settings that would change what is built, were they obeyed.
+HOSTILE_ENVIRONMENT = {
+    "CC": "clang", "CXX": "clang++", "CFLAGS": "-O0", "CXXFLAGS": "-O0 -DHOSTILE_CXXFLAGS",
+    "CPPFLAGS": "-DHOSTILE_CPPFLAGS", "LDFLAGS": "-Wl,--build-id=none", "MAKEFLAGS": "-j1 -e",
+    "CMAKE_GENERATOR": "Unix Makefiles", "CMAKE_BUILD_TYPE": "Debug", "CMAKE_PREFIX_PATH": "/nonexistent",
+    "DEB_BUILD_OPTIONS": "nostrip noopt nocheck", "DEB_CXXFLAGS_APPEND": "-DHOSTILE_DEB_APPEND",
+    "DEB_LDFLAGS_MAINT_APPEND": "-Wl,--build-id=none", "DEB_BUILD_MAINT_OPTIONS": "hardening=-all",
+    "SOURCE_DATE_EPOCH": "0", "GIT_DIR": "/nonexistent", "XZ_DEFAULTS": "-0", "ZIPOPT": "-0",
+}
+# A shop's own words, reached through a relative link, and its copyright notice.
+HOSTILE_SHOP_WORDS = "Image6\tPhotograph of our 6300 board, the part to remove in red.\n"
+HOSTILE_SHOP_COPYRIGHT = "2026 Réparations Fix SARL\n\nAll rights reserved; ask us before copying.\n"
 
 
 def clone(source, destination):
@@ -78,6 +97,35 @@ def shop_pictures(source, destination):
     return destination
 
 
+def hostile_home(home):
+    """A HOME whose git settings would turn every text file's line ends into
+    CRLF, were the release to read them."""
+    os.makedirs(home)
+    with open(os.path.join(home, ".gitconfig"), "w") as file:
+        file.write("[core]\n\tautocrlf = true\n\teol = crlf\n[tar]\n\tumask = 0\n")
+    return home
+
+
+def hostile_shop_pictures(pictures, destination):
+    """The shop's pictures as links into their folder, their words as a
+    relative link to a file elsewhere, a copyright notice, and a file the
+    build does not use (the shop's original)."""
+    words = os.path.join(os.path.dirname(destination), "hostile shop words")
+    os.makedirs(words)
+    with open(os.path.join(words, "descriptions.txt"), "w", encoding="utf-8") as file:
+        file.write(HOSTILE_SHOP_WORDS)
+    os.makedirs(destination)
+    for name in sorted(os.listdir(pictures)):
+        os.symlink(os.path.join(pictures, name), os.path.join(destination, name))
+    os.symlink(os.path.join("..", os.path.basename(words), "descriptions.txt"),
+               os.path.join(destination, "descriptions.txt"))
+    with open(os.path.join(destination, "copyright.txt"), "w", encoding="utf-8") as file:
+        file.write(HOSTILE_SHOP_COPYRIGHT)
+    with open(os.path.join(destination, "original-6300.jpg"), "wb") as file:
+        file.write(b"the shop's original photo, not for publishing")
+    return destination
+
+
 def main():
     source = setting("VARO_SOURCE_DIR")
     if os.path.exists(WORK):
@@ -93,8 +141,9 @@ def main():
     release(first, "first", env=plain)
 
     locale = ".".join(SECOND_LOCALE)
+    home = hostile_home(os.path.join(WORK, "hostile home"))
     varied = dict(os.environ, TZ=SECOND_TIME_ZONE, LANG=locale, LC_ALL=locale,
-                  LOCPATH=compiled_locale(*SECOND_LOCALE))
+                  LOCPATH=compiled_locale(*SECOND_LOCALE), HOME=home, **HOSTILE_ENVIRONMENT)
     faketime = shutil.which("faketime") or sys.exit("faketime is missing: install Debian's faketime "
                                                     "(scripts/install-deps test)")
     release(second, "second", env=varied, prefix=(faketime, "-f", SECOND_CLOCK), umask=0o002)
@@ -102,8 +151,13 @@ def main():
     pictures = shop_pictures(source, os.path.join(WORK, "shop pictures"))
     release(first, "shop", ["--pictures", pictures, "--address", SHOP_ADDRESS], env=plain)
 
+    hostile_pictures = hostile_shop_pictures(pictures, os.path.join(WORK, "hostile shop"))
+    release(second, "hostile-shop", ["--pictures", hostile_pictures, "--address", HOSTILE_ADDRESS], env=varied,
+            umask=0o002)
+
     made = {"commit": commit, "first": release_folder(first), "second": release_folder(second),
             "shop": release_folder(first, shop=True), "shopPictures": pictures,
+            "hostileShop": release_folder(second, shop=True), "hostileShopPictures": hostile_pictures,
             "checkouts": [first, second]}
     with open(os.path.join(WORK, "release-made.json"), "w") as file:
         json.dump(made, file, indent=2)

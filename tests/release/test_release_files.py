@@ -15,7 +15,7 @@ import unittest
 import zipfile
 
 from packaging_support import run
-from release_support import PACKAGE, PROCESSORS, PROGRAM, made, sha256, windows_file
+from release_support import PACKAGE, PROCESSORS, PROGRAM, is_record, made, sha256, windows_file
 
 # The Debian architectures a release carries packages for: the PC's, and
 # 64-bit ARM for bench computers such as the Raspberry Pi.
@@ -27,8 +27,10 @@ EXPECTED_FILES = [
     PACKAGE + "_{upstream}.orig.tar.xz",
     PACKAGE + "_{version}.debian.tar.xz",
     PACKAGE + "_{version}.dsc",
+    "windows-build-tools.txt",
 ] + [PACKAGE + pattern for architecture in DEBIAN_ARCHITECTURES
-     for pattern in (f"_{{version}}_{architecture}.deb", f"-dbgsym_{{version}}_{architecture}.deb")] + [PACKAGE + "-{name}-" + pattern for processor in PROCESSORS
+     for pattern in (f"_{{version}}_{architecture}.deb", f"-dbgsym_{{version}}_{architecture}.deb",
+                     f"_{{version}}_{architecture}.buildinfo")] + [PACKAGE + "-{name}-" + pattern for processor in PROCESSORS
      for pattern in (f"windows-{processor}.zip", f"windows-{processor}-debug.zip", f"{processor}.msi")]
 # A function of the program whose address the debug file must resolve, and its source file.
 KNOWN_FUNCTION = ("wWinMain", "win32/main.cpp")
@@ -84,22 +86,33 @@ class ReleaseFiles(unittest.TestCase):
         cls.second = cls.made["second"]
 
     def test_every_file_is_there(self):
-        for folder in (self.first, self.made["shop"]):
+        for folder in (self.first, self.made["shop"], self.made["hostileShop"]):
             version = debian_version(folder)
             with self.subTest(os.path.basename(folder)):
                 self.assertEqual(release_files(folder), expected_files(folder, version, version.split("-")[0]))
 
     def test_two_clones_give_the_same_bytes(self):
+        """The second release was made under a hostile environment
+        (make_releases.py): only the records of the machine may differ."""
         self.assertEqual(release_files(self.first), release_files(self.second),
                          "the two releases hold different files")
         for name in release_files(self.first):
+            if is_record(name):
+                continue
+            if name == "SHA256SUMS":
+                with self.subTest(name):
+                    first, second = ([line for line in open(os.path.join(folder, name))
+                                      if not is_record(line.rstrip("\n").split("  ", 1)[1])]
+                                     for folder in (self.first, self.second))
+                    self.assertEqual(first, second, "SHA256SUMS differs beyond the records' lines")
+                continue
             with self.subTest(name):
                 first, second = (os.path.join(folder, name) for folder in (self.first, self.second))
                 if sha256(first) != sha256(second):
                     self.fail(f"{name} differs between the two releases:\n{diffoscope_report(first, second)}")
 
     def test_checksums_check(self):
-        for folder in (self.first, self.made["shop"]):
+        for folder in (self.first, self.made["shop"], self.made["hostileShop"]):
             with self.subTest(os.path.basename(folder)):
                 listed = sorted(line.rstrip("\n").split("  ", 1)[1]
                                 for line in open(os.path.join(folder, "SHA256SUMS")))
