@@ -236,7 +236,9 @@ endfunction()
 function(varo_read_changelog path prefix)
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "${path} is missing: the program's version and release date are read from its "
-                            "newest entry.")
+                            "newest entry. Build from a git checkout or from the Debian source package "
+                            "(dpkg-source -x varo-vuda-ru-vureduz_<version>.dsc), which hold it; the "
+                            "upstream tarball alone does not.")
     endif()
     file(READ "${path}" text)
     varo_changelog_entry("${text}" entry)
