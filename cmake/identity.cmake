@@ -1,12 +1,18 @@
 # The program's identity, written once. The C++ header, the ELF package note,
 # the Windows version resource, the desktop entry and the AppStream metainfo
-# are all generated from the values below; change a name or the version here
-# (or in project()) and every platform's record follows.
+# are all generated from the values below; change a name here and every
+# platform's record follows. The version and the release date are the newest
+# entry of debian/changelog's (cmake/changelog.cmake): a new entry there is a
+# new version everywhere.
 
 # The source tree this file belongs to, also when a small test project includes it.
 get_filename_component(VARO_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
-# Numeric file and product version: the four parts of project(VERSION).
+include("${VARO_SOURCE_DIR}/cmake/changelog.cmake")
+varo_read_changelog("${VARO_SOURCE_DIR}/debian/changelog" VARO_CHANGELOG)
+
+# Numeric file and product version: the four parts of project(VERSION), the
+# changelog's upstream version ("1.0" -> 1.0.0.0).
 foreach(part MAJOR MINOR PATCH TWEAK)
     if("${PROJECT_VERSION_${part}}" STREQUAL "")
         set(PROJECT_VERSION_${part} 0)
@@ -49,15 +55,21 @@ set(VARO_EXECUTABLE_NAME     "varo-vuda-ru-vureduz")
 set(VARO_SUMMARY             "${PROJECT_DESCRIPTION}")
 set(VARO_HOMEPAGE            "${PROJECT_HOMEPAGE_URL}")
 set(VARO_SCREENSHOT_URL      "${PROJECT_HOMEPAGE_URL}/screenshot.png")
-# The release date of this version, fixed so that a rebuild yields the same files.
-set(VARO_RELEASE_DATE        "2026-12-18")
+# The release date: the newest changelog entry's, so that a rebuild yields
+# the same files.
+set(VARO_RELEASE_DATE        "${VARO_CHANGELOG_DATE}")
+# The Windows Installer's version: one of its own for every changelog entry
+# (cmake/changelog.cmake).
+set(VARO_INSTALLER_VERSION   "${VARO_CHANGELOG_INSTALLER}")
 
-# The Windows Installer's codes. The upgrade code of each processor's
-# installer never changes, so that a later version replaces an earlier one;
-# the product and package codes are derived from the namespace below (UUID
-# version 5), so that the same sources give the same installer.
-set(VARO_UPGRADE_CODE_amd64  "74F138F5-19F0-48BA-8204-2869FC7C7AC8")
-set(VARO_UPGRADE_CODE_x86    "3EED34CB-429A-444C-BA76-7D64DC376053")
+# The Windows Installer's codes. One upgrade code for every build of the
+# program, both processors', the bundled pictures' and every shop's, and for
+# every version: one build is installed at a time, and installing another
+# replaces it (dist/win/installer.wxs.in). The product, package and component
+# codes are derived from the namespace below (UUID version 5,
+# win32/installer_codes.cmake), so that the same sources give the same
+# installer.
+set(VARO_UPGRADE_CODE        "74F138F5-19F0-48BA-8204-2869FC7C7AC8")
 set(VARO_INSTALLER_NAMESPACE "420C5667-FFD3-47E5-BECF-6DADC5D5CAA6")
 
 set(VARO_ICON_ICO            "${VARO_SOURCE_DIR}/dist/win/${VARO_APP_ID}.ico")

@@ -176,19 +176,28 @@ class ReleaseFiles(unittest.TestCase):
         function, source_file = KNOWN_FUNCTION
         for processor, triplet in PROCESSORS.items():
             with self.subTest(processor), tempfile.TemporaryDirectory(prefix="varo-debug-") as into:
+                # As the README says: both zips of the processor unpacked into one folder.
                 for kind in ("", "-debug"):
                     with zipfile.ZipFile(windows_file(self.first, processor, kind)) as archive:
-                        for entry in archive.infolist():
-                            entry.filename = os.path.basename(entry.filename)
-                            archive.extract(entry, into)
-                program = os.path.join(into, PROGRAM)
+                        archive.extractall(into)
+                folders = os.listdir(into)
+                self.assertEqual(len(folders), 1, f"the {processor} zips unpack into {folders}, not one folder")
+                program = os.path.join(into, folders[0], PROGRAM)
+                self.assertEqual(sorted(os.listdir(os.path.dirname(program))),
+                                 sorted([PROGRAM, PROGRAM + ".debug", "LICENSE.txt", "README.txt"]),
+                                 f"the {processor} debug file is not beside the program")
                 symbols = run([f"{triplet}-nm", program + ".debug"], "Listing the debug file's symbols")
                 symbol = "_" + function if processor == "x86" else function
                 match = re.search(rf"^([0-9a-f]+) T {re.escape(symbol)}(@\d+)?$", symbols, re.MULTILINE)
                 self.assertIsNotNone(match, f"the {processor} debug file has no symbol {symbol}")
-                # addr2line on the program itself finds the debug file by its debug link.
-                lines = run([f"{triplet}-addr2line", "--functions", "-e", program, "0x" + match.group(1)],
-                            "Resolving an address with addr2line").splitlines()
+                address = "0x" + match.group(1)
+                # addr2line on the program itself finds the debug file by its
+                # debug link, and only there: without it, nothing is named.
+                resolve = [f"{triplet}-addr2line", "--functions", "-e", program, address]
+                lines = run(resolve, "Resolving an address with addr2line").splitlines()
+                os.rename(program + ".debug", os.path.join(into, "elsewhere.debug"))
+                alone = run(resolve, "Resolving an address without the debug file").splitlines()
+                self.assertEqual(alone[0], "??", "the program resolves an address without its debug file")
                 # 32-bit Windows decorates a stdcall function with its arguments' size.
                 self.assertRegex(lines[0], rf"^{function}(@\d+)?$",
                                  f"addr2line names {lines[0]!r} at {function}'s address")

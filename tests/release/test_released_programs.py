@@ -15,6 +15,7 @@ program's window, and after removal nothing left. deb: the program of each
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -118,10 +119,13 @@ class Installer(ScenarioCase):
     def windows_path(self, path):
         return self.session.run("winepath", "-w", path)[1].strip()
 
-    def product_code(self):
+    def properties(self):
         output = run(["msiinfo", "export", windows_file(self.folder, self.processor, "msi"), "Property"],
                      "Reading the installer's properties")
-        return dict(line.split("\t", 1) for line in output.splitlines() if "\t" in line)["ProductCode"]
+        return dict(line.split("\t", 1) for line in output.splitlines() if "\t" in line)
+
+    def product_code(self):
+        return self.properties()["ProductCode"]
 
     def shortcuts(self):
         return [path for path in (os.path.join(self.prefix, "drive_c", *place) for place in SHORTCUTS)
@@ -153,7 +157,8 @@ class Installer(ScenarioCase):
         self.assertRegex(self.product_icon() or "", r"ProductIcon\s+REG_SZ\s+\S+\.ico",
                          "Add/Remove Programs has no icon of the program")
         self.assertRegex(entry, rf"DisplayName\s+REG_SZ\s+{TITLE}", "the uninstall entry has another name")
-        self.assertRegex(entry, r"DisplayVersion\s+REG_SZ\s+1\.0\.0\.0", "the uninstall entry has another version")
+        version = re.escape(self.properties()["ProductVersion"])
+        self.assertRegex(entry, rf"DisplayVersion\s+REG_SZ\s+{version}\s", "the uninstall entry has another version")
 
         with self.driver.start() as started:
             self.play(started, ROW, table.CLICK_SEQUENCES[ROW])
