@@ -28,7 +28,7 @@ CASES = [
     ("fix.example", "fix.example", "https://fix.example"),
     ("http://fix.example/shop", "http://fix.example/shop", "http://fix.example/shop"),
     ("a&b<c>\"d'@VARO_PRODUCT_CODE@ x", "a&b<c>\"d'@VARO_PRODUCT_CODE@ x",
-     "https://a&b%3Cc%3E%22d'@VARO_PRODUCT_CODE@%20x"),
+     "https://a%26b%3Cc%3E%22d%27@VARO_PRODUCT_CODE@%20x"),
     ("réparation.example", "réparation.example", "https://r%C3%A9paration.example"),
     # Outside the installer's code page (Windows-1252): named by the link.
     ("ремонт.example", "https://%D1%80%D0%B5%D0%BC%D0%BE%D0%BD%D1%82.example",
