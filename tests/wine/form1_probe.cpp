@@ -2,8 +2,9 @@
 // program would, and prints what it finds as JSON for the Wine tests.
 //
 //   form1_probe inspect             the window, its controls, the focus, the
-//                                   common controls its process loaded
-//   form1_probe settle              returns once the window has painted
+//                                   common controls its process loaded, the
+//                                   scroll bars' thickness and the wheel's
+//                                   lines a notch
 //   form1_probe set-colours I=RRGGBB...   changes desktop colours (SetSysColors)
 //   form1_probe message-box         prints the error box's text, then closes it
 //   form1_probe desktop             the desktop's size (starts Wine's desktop)
@@ -136,6 +137,12 @@ int inspect() {
         outer.bottom, static_cast<unsigned long>(GetWindowLongW(form, GWL_STYLE)), dpi,
         thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : -1);
     std::printf(" \"commonControls\": %s,\n", quoted(narrow(commonControlsFile(form))).c_str());
+    // The system's metrics, which the program's window uses for its bars
+    // and its wheel as every window of this desktop does.
+    UINT wheelLines = 0;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0);
+    std::printf(" \"scrollBars\": [%d, %d], \"wheelLines\": %u,\n", GetSystemMetrics(SM_CXVSCROLL),
+                GetSystemMetrics(SM_CYHSCROLL), wheelLines);
     std::printf(" \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"},\n", COLOR_BTNTEXT,
                 varo::test::hexColour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
                 varo::test::hexColour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
@@ -158,16 +165,6 @@ int inspect() {
         first = false;
     }
     std::printf("\n ]}\n");
-    return 0;
-}
-
-int settle() {
-    HWND form = waitForForm1();
-    // Painting is done on the program's own thread; this returns once it is.
-    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, WaitMilliseconds, &ignored);
-    std::printf("settled\n");
     return 0;
 }
 
@@ -442,8 +439,6 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"inspect")
         return inspect();
-    if (command == L"settle")
-        return settle();
     if (command == L"set-colours")
         return setColours(argc, argv);
     if (command == L"message-box")
@@ -458,7 +453,7 @@ int wmain(int argc, wchar_t** argv) {
         return accessible();
     if (command == L"listen" && argc == 4)
         return listen(argv[2], _wtoi(argv[3]));
-    std::fprintf(stderr, "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
+    std::fprintf(stderr, "usage: form1_probe inspect|set-colours I=RRGGBB...|message-box|"
                          "desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT\n");
     return 2;
 }

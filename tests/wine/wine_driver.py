@@ -15,7 +15,8 @@ from Xlib import display as xdisplay
 
 import wine_session
 import xharness
-from form1_layout import LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_TEXT_COLOUR_INDEX, MODELS
+from form1_layout import CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_TEXT_COLOUR_INDEX, MODELS
+from view_checks import ScrollMetrics
 
 # The window must show each picture exactly as the Windows Imaging Component
 # decodes it (the screenshot equals that decoding pixel for pixel). That
@@ -129,6 +130,9 @@ class WineRun:
         self.facts = driver.probe("inspect")
         origin = self.facts["clientOrigin"]
         self.client_rect = xharness.Rect(origin[0], origin[1], *self.facts["client"])
+        # The X window Wine shows the program's window in: one program is on
+        # this desktop at a time.
+        self.x_window = xharness.wait_for_window(driver.connection, CAPTION)
 
     def inspect(self):
         self.facts = self.driver.probe("inspect")
@@ -154,6 +158,16 @@ class WineRun:
         xharness.wheel_on_screen(self.driver.connection, self.client_rect.left + x,
                                  self.client_rect.top + y, direction, notches, shift)
 
+    def wheel_turns(self, x, y, directions, interval_ms, shift=False):
+        xharness.wheel_turns_on_screen(self.driver.connection, self.client_rect.left + x,
+                                       self.client_rect.top + y, directions, interval_ms, shift)
+
+    def scroll_metrics(self):
+        """The system's metrics, as the probe read them: a window's own bars
+        lie in its frame, outside the client area."""
+        down, _ = self.facts["scrollBars"]
+        return ScrollMetrics(down, self.facts["wheelLines"], bars_in_client_area=False)
+
     def frame_rect(self):
         """The window with the frame Wine draws around it, on the screen."""
         left, top, right, bottom = self.facts["window"]
@@ -166,21 +180,19 @@ class WineRun:
 
     def scroll_bars(self, view):
         """The window's own bars, in its frame right of and below the client
-        area, which is the view; as thick as the frame leaves room for."""
-        frame = self.frame_rect()
+        area, which is the view; as thick as the system's metrics make them
+        (SM_CXVSCROLL, SM_CYHSCROLL)."""
         width, height = self.client_size()
-        border = self.client_rect.left - frame.left
-        down = frame.right - border - self.client_rect.right
-        across = frame.bottom - border - self.client_rect.bottom
+        down, across = self.facts["scrollBars"]
         return (xharness.Rect(width, 0, down, height), xharness.Rect(0, height, width, across))
 
     def screenshot(self):
-        """The client area once the program has painted (form1_probe settle)
-        and two grabs in a row agree."""
-        self.driver.session.run(self.driver.config["probe"], "settle")
-        return xharness.stable_image(
-            lambda: xharness.grab_screen(self.driver.connection, self.client_rect),
-            quiet=xharness.POLL_INTERVAL, what="the Windows program's window")
+        """The client area once the program has handled every input sent so
+        far and painted what it caused: Wine's window of the program reads
+        its X events, and answers a ping among them, only when the
+        program's queue is empty (xharness.wait_for_program)."""
+        xharness.wait_for_program(self.x_window)
+        return xharness.grab_screen(self.driver.connection, self.client_rect)
 
     def caption(self):
         return self.facts["caption"]
