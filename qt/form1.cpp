@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -128,12 +129,41 @@ void Form1::load() {
     applyLoad([this](int index, bool visible) { images_[index]->setVisible(visible); });
 }
 
+namespace {
+
+// Page Up, Page Down, Home and End, on the main keys or the keypad.
+std::optional<ScrollKey> scrollKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+        return ScrollKey::PageBack;
+    case Qt::Key_PageDown:
+        return ScrollKey::PageForward;
+    case Qt::Key_Home:
+        return ScrollKey::Start;
+    case Qt::Key_End:
+        return ScrollKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void Form1::keyPressEvent(QKeyEvent* event) {
     // A button that is not auto-default passes Return and Enter on to here.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const auto focused = std::ranges::find(commands_, focusWidget());
     if (enter && focused != commands_.end()) {
         (*focused)->click();
+        return;
+    }
+    // A button passes on the scrolling keys too; Shift turns them across,
+    // as it turns the wheel.
+    if (const std::optional<ScrollKey> key = scrollKey(event->key())) {
+        const bool across = event->modifiers().testFlag(Qt::ShiftModifier);
+        QScrollBar* bar = across ? horizontalBar_ : verticalBar_;
+        bar->setValue(ScrollAxis{across ? LayoutWidth : LayoutHeight, bar->pageStep()}.afterKey(
+            *key, bar->value()));
         return;
     }
     QWidget::keyPressEvent(event);
@@ -146,13 +176,12 @@ void Form1::resizeEvent(QResizeEvent* event) {
 
 void Form1::updateScrollBars() {
     const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const ScrollBarsShown shown = scrollBarsFor(width(), height(), thickness);
-    const int viewWidth = width() - (shown.vertical ? thickness : 0);
-    const int viewHeight = height() - (shown.horizontal ? thickness : 0);
-    horizontalBar_->setGeometry(0, viewHeight, viewWidth, thickness);
-    verticalBar_->setGeometry(viewWidth, 0, thickness, viewHeight);
-    for (auto [bar, axis] : {std::pair{horizontalBar_, ScrollAxis{LayoutWidth, viewWidth}},
-                             std::pair{verticalBar_, ScrollAxis{LayoutHeight, viewHeight}}}) {
+    const ScrollBarsShown shown = scrollBarsFor(width(), height(), thickness, thickness);
+    const ViewSize view = viewWithin(width(), height(), thickness, thickness);
+    horizontalBar_->setGeometry(0, view.height, view.width, thickness);
+    verticalBar_->setGeometry(view.width, 0, thickness, view.height);
+    for (auto [bar, axis] : {std::pair{horizontalBar_, ScrollAxis{LayoutWidth, view.width}},
+                             std::pair{verticalBar_, ScrollAxis{LayoutHeight, view.height}}}) {
         // The range clamps the offset, which places the elements again.
         bar->setRange(0, axis.maximumOffset());
         bar->setPageStep(axis.view);
@@ -175,10 +204,10 @@ void Form1::wheelEvent(QWheelEvent* event) {
     const QPoint angle = event->angleDelta();
     const bool across = angle.x() != 0 || event->modifiers().testFlag(Qt::ShiftModifier);
     QScrollBar* bar = across ? horizontalBar_ : verticalBar_;
+    // Qt counts a turn up, or to the left, as positive.
     const int delta = angle.x() != 0 ? angle.x() : angle.y();
-    const int pixels = delta * QApplication::wheelScrollLines() * bar->singleStep() /
-                       QWheelEvent::DefaultDeltasPerStep;
-    bar->setValue(bar->value() - pixels);
+    bar->setValue(bar->value() +
+                  wheelScroll(delta, QApplication::wheelScrollLines(), bar->pageStep()));
     event->accept();
 }
 

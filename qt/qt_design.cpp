@@ -9,8 +9,15 @@ QString toQString(std::string_view text) {
 }
 
 QRect toQRect(const TwipsRect& rect) {
-    const PixelRect px = rect.pixels();
-    return {px.left, px.top, px.width, px.height};
+    return toQRect(rect.pixels());
+}
+
+QRect toQRect(const PixelRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+PixelRect toPixelRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
 }
 
 QFont toQFont(const design::FontDescription& font) {

@@ -16,6 +16,8 @@ namespace varo {
 
 QString toQString(std::string_view text);
 QRect toQRect(const TwipsRect& rect);
+QRect toQRect(const PixelRect& rect);
+PixelRect toPixelRect(const QRect& rect);
 QColor toQColor(design::Rgb colour);
 // And back: a colour of the desktop's scheme, for the design's colour rules.
 design::Rgb toRgb(const QColor& colour);

@@ -1,11 +1,13 @@
 #include "work_area.h"
 
+#include "qt_design.h"
+#include "view_scroll.h"
+
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
 #include <cmath>
 
 namespace varo {
@@ -40,29 +42,21 @@ private:
     void fit() {
         if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             return; // the window manager has made it fit already
-        const QRect work = window_.screen()->availableGeometry();
+        QRect work = window_.screen()->availableGeometry();
         const QMargins frame = window_.windowHandle()->frameMargins();
         const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
-        QSize room = work.size() - frameExtra;
         // At a fractional scale the margins reach Qt rounded to whole
         // (unscaled) pixels: one pixel kept in hand covers what they lost.
         const qreal scale = window_.devicePixelRatioF();
         if (scale != std::floor(scale))
-            room -= QSize(1, 1);
-        if (wanted_.width() <= room.width() && wanted_.height() <= room.height())
+            work.adjust(0, 0, -1, -1);
+        const QRect wanted(window_.frameGeometry().topLeft(), wanted_ + frameExtra);
+        const QRect fitted =
+            toQRect(design::fitIntoWorkArea(toPixelRect(wanted), toPixelRect(work)));
+        if (fitted.size() == wanted.size())
             return;
-        const QRect frameGeometry = window_.frameGeometry();
-        const QSize size = wanted_.boundedTo(room);
-        window_.resize(size);
-        const QSize outer = size + frameExtra;
-        // The frame's top left, where it was as far as the work area allows:
-        // the title bar on the screen first.
-        const int left =
-            std::max(work.left(),
-                     std::min(frameGeometry.left(), work.left() + work.width() - outer.width()));
-        const int top = std::max(
-            work.top(), std::min(frameGeometry.top(), work.top() + work.height() - outer.height()));
-        window_.move(left, top);
+        window_.resize(fitted.size() - frameExtra);
+        window_.move(fitted.topLeft());
     }
 
     QWidget& window_;

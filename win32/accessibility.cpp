@@ -2,6 +2,7 @@
 
 #include "accessible_text.h"
 #include "text_conversion.h"
+#include "view_scroll.h"
 #include "win32_design.h"
 
 #include <oleauto.h>
@@ -25,17 +26,13 @@ PixelRect elementRect(int element) {
     return element == LabelElement ? Label1.rect.pixels() : PictureElements[element].rect.pixels();
 }
 
-// Where a windowless element is in the client area of a window that may be
-// scrolled: moved with the buttons, which are child windows.
+// Where a windowless element is in the client area, as the view is scrolled.
 PixelRect elementInClient(const Accessibility& owner, int element) {
     PixelRect rect = elementRect(element);
-    RECT button;
-    if (element != AnnouncementElement && GetWindowRect(owner.button(0), &button)) {
-        POINT place{button.left, button.top};
-        ScreenToClient(owner.window(), &place);
-        const PixelRect layoutPlace = ModelTable[0].buttonRect().pixels();
-        rect.left += place.x - layoutPlace.left;
-        rect.top += place.y - layoutPlace.top;
+    if (element != AnnouncementElement) {
+        const POINT offset = owner.viewOffset();
+        rect.left -= offset.x;
+        rect.top -= offset.y;
     }
     return rect;
 }
@@ -67,21 +64,11 @@ void debugMessage(const std::string& message) {
 
 } // namespace
 
-// The window's client area: the window itself is answered by the standard
-// object Windows makes for any window; its children are the model buttons'
-// windows and the windowless elements.
-class ClientAccessible final : public IAccessible {
+// What every accessible object of the window answers alike: COM's reference
+// counting, and IDispatch, which screen readers do not use (no type library).
+class AccessibleObject : public IAccessible {
 public:
-    ClientAccessible(const Accessibility& owner, ComPtr<IAccessible> standard)
-        : owner_(&owner)
-        , standard_(std::move(standard)) {}
-
-    // A screen reader may hold the object after the window is gone; from
-    // then on it answers that the window is disconnected.
-    void disconnect() {
-        owner_ = nullptr;
-        standard_.Reset();
-    }
+    virtual ~AccessibleObject() = default;
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
@@ -103,7 +90,7 @@ public:
         return left;
     }
 
-    // IDispatch: screen readers call IAccessible directly; no type library.
+    // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count)
             return E_POINTER;
@@ -121,6 +108,29 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                      UINT*) override {
         return E_NOTIMPL;
+    }
+
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+    LONG references_ = 1;
+};
+
+// The window's client area: the window itself is answered by the standard
+// object Windows makes for any window; its children are the model buttons'
+// windows and the windowless elements.
+class ClientAccessible final : public AccessibleObject {
+public:
+    ClientAccessible(const Accessibility& owner, ComPtr<IAccessible> standard)
+        : owner_(&owner)
+        , standard_(std::move(standard)) {}
+
+    // A screen reader may hold the object after the window is gone; from
+    // then on it answers that the window is disconnected.
+    void disconnect() {
+        owner_ = nullptr;
+        standard_.Reset();
     }
 
     // IAccessible: the client area itself.
@@ -294,8 +304,6 @@ public:
             child, [&](IAccessible* object, VARIANT id) { return object->accDoDefaultAction(id); },
             [&](int) { return DISP_E_MEMBERNOTFOUND; });
     }
-    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
     struct Target {
@@ -379,16 +387,201 @@ private:
         return S_OK;
     }
 
-    LONG references_ = 1;
     const Accessibility* owner_;
     ComPtr<IAccessible> standard_;
 };
 
+// One of the window's own scroll bars, named as on Linux. The rest is the
+// standard object's where Windows makes one (the bar's arrows, pages and
+// thumb); where it makes none (Wine), the bar answers as a bar without parts.
+class ScrollBarAccessible final : public AccessibleObject {
+public:
+    ScrollBarAccessible(HWND window, LONG objectId, std::wstring name, ComPtr<IAccessible> standard)
+        : window_(window)
+        , objectId_(objectId)
+        , name_(std::move(name))
+        , standard_(std::move(standard)) {}
+
+    // As the client object: disconnected once the window is gone.
+    void disconnect() {
+        window_ = nullptr;
+        standard_.Reset();
+    }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+        if (!parent)
+            return E_POINTER;
+        *parent = nullptr;
+        if (!window_)
+            return RPC_E_DISCONNECTED;
+        if (standard_)
+            return standard_->get_accParent(parent);
+        return AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                          reinterpret_cast<void**>(parent));
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        return either(
+            self(), [&](IAccessible* standard) { return standard->get_accChildCount(count); },
+            [&] { return count ? (*count = 0, S_OK) : E_POINTER; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+        if (object)
+            *object = nullptr;
+        return either(
+            child, [&](IAccessible* standard) { return standard->get_accChild(child, object); },
+            [] { return E_INVALIDARG; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        if (window_ && isSelf(child))
+            return putText(name_, name);
+        return text(child, &IAccessible::get_accName, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        return text(child, &IAccessible::get_accValue, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+        return text(child, &IAccessible::get_accDescription, description);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        return either(
+            child, [&](IAccessible* standard) { return standard->get_accRole(child, role); },
+            [&] { return role ? (*role = childVariant(ROLE_SYSTEM_SCROLLBAR), S_OK) : E_POINTER; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        return either(
+            child, [&](IAccessible* standard) { return standard->get_accState(child, state); },
+            [&] {
+                if (!state)
+                    return E_POINTER;
+                SCROLLBARINFO bar = info();
+                *state = childVariant(static_cast<long>(bar.rgstate[0]));
+                return S_OK;
+            });
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return text(child, &IAccessible::get_accHelp, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+        return either(
+            child,
+            [&](IAccessible* standard) { return standard->get_accHelpTopic(file, child, topic); },
+            [&] {
+                if (topic)
+                    *topic = 0;
+                return putText({}, file);
+            });
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        return text(child, &IAccessible::get_accKeyboardShortcut, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+        return either(
+            self(), [&](IAccessible* standard) { return standard->get_accFocus(focus); },
+            [&] { return focus ? (VariantInit(focus), S_FALSE) : E_POINTER; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+        return either(
+            self(), [&](IAccessible* standard) { return standard->get_accSelection(selection); },
+            [&] { return selection ? (VariantInit(selection), S_FALSE) : E_POINTER; });
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return text(child, &IAccessible::get_accDefaultAction, action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
+        return either(
+            child, [&](IAccessible* standard) { return standard->accSelect(flags, child); },
+            [] { return DISP_E_MEMBERNOTFOUND; });
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                          VARIANT child) override {
+        return either(
+            child,
+            [&](IAccessible* standard) {
+                return standard->accLocation(left, top, width, height, child);
+            },
+            [&] {
+                if (!left || !top || !width || !height)
+                    return E_POINTER;
+                const RECT place = info().rcScrollBar;
+                *left = place.left;
+                *top = place.top;
+                *width = place.right - place.left;
+                *height = place.bottom - place.top;
+                return S_OK;
+            });
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+        if (end)
+            VariantInit(end);
+        return either(
+            start,
+            [&](IAccessible* standard) { return standard->accNavigate(direction, start, end); },
+            [&] { return end ? S_FALSE : E_POINTER; });
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override {
+        return either(
+            self(), [&](IAccessible* standard) { return standard->accHitTest(x, y, hit); },
+            [&] {
+                if (!hit)
+                    return E_POINTER;
+                VariantInit(hit);
+                const RECT place = info().rcScrollBar;
+                if (!PtInRect(&place, POINT{x, y}))
+                    return S_FALSE;
+                *hit = childVariant(CHILDID_SELF);
+                return S_OK;
+            });
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        return either(
+            child, [&](IAccessible* standard) { return standard->accDoDefaultAction(child); },
+            [] { return DISP_E_MEMBERNOTFOUND; });
+    }
+
+private:
+    static VARIANT self() { return childVariant(CHILDID_SELF); }
+    static bool isSelf(const VARIANT& child) {
+        return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+    }
+
+    SCROLLBARINFO info() const {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        if (!GetScrollBarInfo(window_, objectId_, &bar))
+            bar.rgstate[0] = STATE_SYSTEM_INVISIBLE;
+        return bar;
+    }
+
+    // The standard object's answer, or the bar's own for itself.
+    template <typename Standard, typename Own>
+    HRESULT either(const VARIANT& child, Standard standard, Own own) {
+        if (!window_)
+            return RPC_E_DISCONNECTED;
+        if (standard_)
+            return standard(standard_.Get());
+        return isSelf(child) ? own() : E_INVALIDARG;
+    }
+
+    using TextProperty = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    HRESULT text(const VARIANT& child, TextProperty property, BSTR* out) {
+        return either(
+            child, [&](IAccessible* standard) { return (standard->*property)(child, out); },
+            [&] { return putText({}, out); });
+    }
+
+    HWND window_;
+    LONG objectId_;
+    std::wstring name_;
+    ComPtr<IAccessible> standard_;
+};
+
 Accessibility::Accessibility(HWND window, const std::array<HWND, ModelCount>& buttons,
-                             std::wstring_view labelName, PictureVisible pictureVisible)
+                             std::wstring_view labelName, PictureVisible pictureVisible,
+                             ViewOffset viewOffset)
     : window_(window)
     , buttons_(buttons)
-    , pictureVisible_(std::move(pictureVisible)) {
+    , pictureVisible_(std::move(pictureVisible))
+    , viewOffset_(std::move(viewOffset)) {
     for (int index = 0; index < PictureCount; ++index) {
         names_[index] = widen(pictureAccessibleName(index));
         descriptions_[index] = widen(pictureAccessibleDescription(index));
@@ -402,6 +595,11 @@ Accessibility::~Accessibility() {
         client_->disconnect();
         client_->Release();
     }
+    for (ScrollBarAccessible* bar : bars_)
+        if (bar) {
+            bar->disconnect();
+            bar->Release();
+        }
     if (annotations_)
         for (HWND button : buttons_)
             annotations_->ClearHwndProps(button, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
@@ -432,7 +630,24 @@ void Accessibility::annotateButtons() {
 }
 
 LRESULT Accessibility::getObject(WPARAM flags, LPARAM objectId) {
-    if (static_cast<DWORD>(objectId) != static_cast<DWORD>(OBJID_CLIENT))
+    const auto id = static_cast<LONG>(objectId);
+    if (id == OBJID_HSCROLL || id == OBJID_VSCROLL) {
+        ScrollBarAccessible*& bar = bars_[id == OBJID_HSCROLL ? 0 : 1];
+        if (!bar) {
+            // Wine makes no standard object for a scroll bar.
+            ComPtr<IAccessible> standard;
+            if (FAILED(
+                    CreateStdAccessibleObject(window_, id, IID_IAccessible,
+                                              reinterpret_cast<void**>(standard.GetAddressOf()))))
+                standard.Reset();
+            bar = new ScrollBarAccessible(
+                window_, id,
+                widen(id == OBJID_HSCROLL ? HorizontalScrollBarName : VerticalScrollBarName),
+                std::move(standard));
+        }
+        return LresultFromObject(IID_IAccessible, flags, bar);
+    }
+    if (id != OBJID_CLIENT)
         return 0;
     if (!client_) {
         ComPtr<IAccessible> standard;

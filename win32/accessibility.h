@@ -19,6 +19,7 @@
 namespace varo::win32 {
 
 class ClientAccessible;
+class ScrollBarAccessible;
 
 // After the windowless elements, numbered like them: the announcement of the
 // board a click has shown, an alert that draws nothing. Screen readers
@@ -58,6 +59,8 @@ inline VARIANT childVariant(long id) {
 class Accessibility {
 public:
     using PictureVisible = std::function<bool(int pictureIndex)>;
+    // The layout's point at the client area's top left, as the view is scrolled now.
+    using ViewOffset = std::function<POINT()>;
 
     // Gives the buttons their accessible names and descriptions; `labelName`
     // is the label's accessible name (its address, without the text's
@@ -65,13 +68,15 @@ public:
     // the buttons keep their captions as names and the refusal goes to the
     // debugger output.
     Accessibility(HWND window, const std::array<HWND, design::ModelCount>& buttons,
-                  std::wstring_view labelName, PictureVisible pictureVisible);
+                  std::wstring_view labelName, PictureVisible pictureVisible,
+                  ViewOffset viewOffset);
     ~Accessibility();
     Accessibility(const Accessibility&) = delete;
     Accessibility& operator=(const Accessibility&) = delete;
 
-    // The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, 0 (let
-    // DefWindowProc answer) for any other object.
+    // The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, the
+    // bars named for OBJID_HSCROLL and OBJID_VSCROLL, 0 (let DefWindowProc
+    // answer) for any other object.
     LRESULT getObject(WPARAM flags, LPARAM objectId);
 
     // Tells screen readers that a model picture appeared or disappeared.
@@ -83,6 +88,7 @@ public:
     HWND window() const { return window_; }
     HWND button(int modelIndex) const { return buttons_[modelIndex]; }
     bool pictureVisible(int pictureIndex) const { return pictureVisible_(pictureIndex); }
+    POINT viewOffset() const { return viewOffset_(); }
     const std::wstring& elementName(int element) const { return names_[element]; }
     const std::wstring& elementDescription(int element) const { return descriptions_[element]; }
 
@@ -92,11 +98,13 @@ private:
     HWND window_;
     std::array<HWND, design::ModelCount> buttons_;
     PictureVisible pictureVisible_;
+    ViewOffset viewOffset_;
     std::array<std::wstring, AccessibleElementCount> names_;
     std::array<std::wstring, AccessibleElementCount> descriptions_;
     bool announced_ = false;
     Microsoft::WRL::ComPtr<IAccPropServices> annotations_;
-    ClientAccessible* client_ = nullptr; // created on the first WM_GETOBJECT
+    ClientAccessible* client_ = nullptr;         // created on the first WM_GETOBJECT
+    std::array<ScrollBarAccessible*, 2> bars_{}; // across, then down; as the client object
 };
 
 } // namespace varo::win32

@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace varo::win32 {
@@ -43,6 +44,22 @@ GdiObject<HFONT> ownedFont(const FontDescription& font) {
     return owned;
 }
 
+// Page Up, Page Down, Home and End, on the main keys or the keypad.
+std::optional<ScrollKey> scrollKey(WPARAM key) {
+    switch (key) {
+    case VK_PRIOR:
+        return ScrollKey::PageBack;
+    case VK_NEXT:
+        return ScrollKey::PageForward;
+    case VK_HOME:
+        return ScrollKey::Start;
+    case VK_END:
+        return ScrollKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
 // The dialog keyboard interface turns a push button that the focus reaches
 // by Tab into the default button (BS_DEFPUSHBUTTON, drawn with a heavy
 // border). A model button is never a default: it stays a plain push button,
@@ -53,6 +70,10 @@ LRESULT CALLBACK plainPushButton(HWND button, UINT message, WPARAM wParam, LPARA
         wParam = (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_PUSHBUTTON;
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(button, &plainPushButton, id);
+    // The scrolling keys, which a push button has no use for, scroll the
+    // window's view.
+    if (message == WM_KEYDOWN && scrollKey(wParam))
+        return SendMessageW(GetParent(button), message, wParam, lParam);
     const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
     // The window scrolls a button that takes the focus out of view into it.
     if (message == WM_SETFOCUS)
@@ -143,9 +164,9 @@ Form1::Form1(HINSTANCE instance, std::span<const EmbeddedPicture> pictures,
     createButtons(instance);
     updateScrollBars();
     focusToRestore_ = commands_[0];
-    accessibility_ =
-        std::make_unique<Accessibility>(window_, commands_, widen(labelAccessibleName(webAddress)),
-                                        [this](int index) { return pictures_[index].visible; });
+    accessibility_ = std::make_unique<Accessibility>(
+        window_, commands_, widen(labelAccessibleName(webAddress)),
+        [this](int index) { return pictures_[index].visible; }, [this] { return scrolled_; });
 }
 
 Form1::~Form1() {
@@ -179,16 +200,12 @@ void Form1::fitIntoWorkArea() {
     if (!GetWindowRect(window_, &frame) ||
         !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor))
         return; // left where Windows placed it
-    const RECT& work = monitor.rcWork;
-    const int width = std::min(frame.right - frame.left, work.right - work.left);
-    const int height = std::min(frame.bottom - frame.top, work.bottom - work.top);
-    if (width == frame.right - frame.left && height == frame.bottom - frame.top)
+    const PixelRect placed = toPixelRect(frame);
+    const PixelRect fitted = design::fitIntoWorkArea(placed, toPixelRect(monitor.rcWork));
+    if (fitted.width == placed.width && fitted.height == placed.height)
         return; // it fits: Windows's own place and size
-    const int left = std::clamp(static_cast<int>(frame.left), static_cast<int>(work.left),
-                                static_cast<int>(work.right) - width);
-    const int top = std::clamp(static_cast<int>(frame.top), static_cast<int>(work.top),
-                               static_cast<int>(work.bottom) - height);
-    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, fitted.left, fitted.top, fitted.width, fitted.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form1::load() {
@@ -224,10 +241,22 @@ RECT Form1::inView(const PixelRect& place) const {
 }
 
 void Form1::updateScrollBars() {
-    // A page as large as the layout hides the bar; showing or hiding one
-    // resizes the client area, and this runs again for the new size.
-    for (const int bar : {SB_HORZ, SB_VERT}) {
-        const design::ScrollAxis axis = scrollAxis(window_, bar);
+    // Showing or hiding a bar resizes the client area, which sends WM_SIZE
+    // back here: both bars are set from the size without them, once.
+    if (updatingBars_)
+        return;
+    updatingBars_ = true;
+    RECT client;
+    GetClientRect(window_, &client);
+    const auto style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
+    const int verticalWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int horizontalHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const ViewSize view = viewWithin(client.right + ((style & WS_VSCROLL) ? verticalWidth : 0),
+                                     client.bottom + ((style & WS_HSCROLL) ? horizontalHeight : 0),
+                                     verticalWidth, horizontalHeight);
+    // A page as large as the layout hides the bar.
+    for (const auto& [bar, axis] : {std::pair{SB_HORZ, ScrollAxis{LayoutWidth, view.width}},
+                                    std::pair{SB_VERT, ScrollAxis{LayoutHeight, view.height}}}) {
         SCROLLINFO info{};
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE;
@@ -235,6 +264,7 @@ void Form1::updateScrollBars() {
         info.nPage = static_cast<UINT>(axis.view);
         SetScrollInfo(window_, bar, &info, TRUE);
     }
+    updatingBars_ = false;
     scrollTo(SB_HORZ, scrolled_.x);
     scrollTo(SB_VERT, scrolled_.y);
 }
@@ -248,9 +278,13 @@ void Form1::scrollTo(int bar, int position) {
     LONG& offset = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
     if (offset == info.nPos)
         return;
+    const int moved = offset - info.nPos;
     offset = info.nPos;
-    placeButtons();
-    InvalidateRect(window_, nullptr, FALSE);
+    // The client area's pixels and the buttons on them move together, as
+    // they are on the screen; only what comes into view is painted, the
+    // buttons' parts included.
+    ScrollWindowEx(window_, bar == SB_HORZ ? moved : 0, bar == SB_VERT ? moved : 0, nullptr,
+                   nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
 void Form1::scrollBy(int bar, int pixels) {
@@ -265,6 +299,13 @@ void Form1::scrollOnRequest(int bar, WORD request) {
     scrollTo(bar, requestedPosition(request, info));
 }
 
+void Form1::scrollOnKey(ScrollKey key) {
+    // Shift turns the keys across, as it turns the wheel.
+    const int bar = GetKeyState(VK_SHIFT) < 0 ? SB_HORZ : SB_VERT;
+    scrollTo(bar,
+             scrollAxis(window_, bar).afterKey(key, bar == SB_HORZ ? scrolled_.x : scrolled_.y));
+}
+
 void Form1::revealButton(HWND button) {
     const auto focused = std::ranges::find(commands_, button);
     if (focused == commands_.end())
@@ -272,14 +313,6 @@ void Form1::revealButton(HWND button) {
     const PixelRect place = ModelTable[focused - commands_.begin()].buttonRect().pixels();
     scrollTo(SB_HORZ, scrollAxis(window_, SB_HORZ).reveal(scrolled_.x, place.left, place.width));
     scrollTo(SB_VERT, scrollAxis(window_, SB_VERT).reveal(scrolled_.y, place.top, place.height));
-}
-
-void Form1::placeButtons() {
-    for (int index = 0; index < ModelCount; ++index) {
-        const RECT place = inView(ModelTable[index].buttonRect().pixels());
-        SetWindowPos(commands_[index], nullptr, place.left, place.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
 }
 
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -331,14 +364,21 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const int bar = across ? SB_HORZ : SB_VERT;
         UINT lines = 1;
         SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        const int notch = lines == WHEEL_PAGESCROLL ? scrollAxis(window_, bar).view
-                                                    : static_cast<int>(lines) * ScrollLinePixels;
-        // The wheel turned away from the user (a positive delta) scrolls up,
-        // tilted right (a positive horizontal delta) scrolls right.
-        const int sense = message == WM_MOUSEHWHEEL ? 1 : -1;
-        scrollBy(bar, sense * GET_WHEEL_DELTA_WPARAM(wParam) * notch / WHEEL_DELTA);
+        // Tilted right, a positive horizontal delta, is towards the layout's end.
+        const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+        scrollBy(bar, wheelScroll(message == WM_MOUSEHWHEEL ? -delta : delta,
+                                  lines == WHEEL_PAGESCROLL ? WheelScrollsAPage
+                                                            : static_cast<int>(lines),
+                                  scrollAxis(window_, bar).view));
         return 0;
     }
+    case WM_KEYDOWN:
+        // Passed on by a model button.
+        if (const std::optional<ScrollKey> key = scrollKey(wParam)) {
+            scrollOnKey(*key);
+            return 0;
+        }
+        break;
     case ButtonFocused:
         if (!restoringFocus_)
             revealButton(reinterpret_cast<HWND>(lParam));

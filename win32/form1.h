@@ -9,6 +9,7 @@
 #include "form_description.h"
 #include "handles.h"
 #include "picture_decoder.h"
+#include "view_scroll.h"
 #include "web_address.h"
 
 #include <windows.h>
@@ -68,8 +69,8 @@ private:
     void scrollTo(int bar, int position);
     void scrollBy(int bar, int pixels);
     void scrollOnRequest(int bar, WORD request);
+    void scrollOnKey(design::ScrollKey key);
     void revealButton(HWND button);
-    void placeButtons();
     void paint();
     void paintElements(HDC dc, const RECT& clientArea) const;
     void paintElement(HDC dc, HDC source, int element, const RECT& area) const;
@@ -85,6 +86,7 @@ private:
     std::array<HWND, design::ModelCount> commands_{}; // children of the window, which owns them
     HWND focusToRestore_ = nullptr;
     bool restoringFocus_ = false;
+    bool updatingBars_ = false;
     POINT scrolled_{}; // the layout's point at the client area's top left
     std::unique_ptr<Accessibility> accessibility_; // from the buttons' creation to WM_DESTROY
 };

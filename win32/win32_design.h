@@ -14,6 +14,10 @@ inline RECT toRect(const PixelRect& rect) {
     return {rect.left, rect.top, rect.right(), rect.bottom()};
 }
 
+inline PixelRect toPixelRect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 inline COLORREF toColorRef(design::Rgb colour) {
     return RGB(colour.red, colour.green, colour.blue);
 }

@@ -17,6 +17,12 @@ namespace varo::design {
 // a model button.
 inline constexpr int ScrollLinePixels = ModelButtons.height.pixels();
 
+// The keys that scroll the view while a model button has the focus: Page
+// Up and Page Down by a view, Home and End to the ends; down the layout,
+// or across it with Shift, as Shift turns the wheel across. Tab, the arrows,
+// Space and Enter keep their meaning for the buttons.
+enum class ScrollKey { PageBack, PageForward, Start, End };
+
 // One direction of the view: the layout's extent and how much of it shows.
 struct ScrollAxis {
     int layout = 0;
@@ -24,6 +30,21 @@ struct ScrollAxis {
 
     constexpr int maximumOffset() const { return std::max(0, layout - view); }
     constexpr int clamp(int offset) const { return std::clamp(offset, 0, maximumOffset()); }
+
+    // Where Page Up and Page Down (by a whole view), Home and End take it.
+    constexpr int afterKey(ScrollKey key, int offset) const {
+        switch (key) {
+        case ScrollKey::PageBack:
+            return clamp(offset - view);
+        case ScrollKey::PageForward:
+            return clamp(offset + view);
+        case ScrollKey::Start:
+            return 0;
+        case ScrollKey::End:
+            return maximumOffset();
+        }
+        return clamp(offset);
+    }
 
     // The offset nearest to `offset` at which [first, first + size) shows
     // whole; one longer than the view shows from its start.
@@ -44,16 +65,59 @@ struct ScrollBarsShown {
     bool vertical = false;
 };
 
-// The bars a window of this size needs, where each bar takes `thickness`
-// pixels from the view across it: a bar for the cut side only, and the
+// The bars a client area of this size needs, where the vertical bar takes
+// `verticalWidth` pixels from the view's width and the horizontal one
+// `horizontalHeight` from its height: a bar for the cut side only, and the
 // other one too where the first leaves the layout cut across.
-constexpr ScrollBarsShown scrollBarsFor(int width, int height, int thickness) {
+constexpr ScrollBarsShown scrollBarsFor(int width, int height, int verticalWidth,
+                                        int horizontalHeight) {
     ScrollBarsShown shown{width < LayoutWidth, height < LayoutHeight};
     if (shown.horizontal && !shown.vertical)
-        shown.vertical = height - thickness < LayoutHeight;
+        shown.vertical = height - horizontalHeight < LayoutHeight;
     if (shown.vertical && !shown.horizontal)
-        shown.horizontal = width - thickness < LayoutWidth;
+        shown.horizontal = width - verticalWidth < LayoutWidth;
     return shown;
+}
+
+// What the view shows of a client area of this size once its bars take
+// their room.
+struct ViewSize {
+    int width = 0;
+    int height = 0;
+};
+constexpr ViewSize viewWithin(int width, int height, int verticalWidth, int horizontalHeight) {
+    const ScrollBarsShown shown = scrollBarsFor(width, height, verticalWidth, horizontalHeight);
+    return {std::max(0, width - (shown.vertical ? verticalWidth : 0)),
+            std::max(0, height - (shown.horizontal ? horizontalHeight : 0))};
+}
+
+// A turn of the wheel as both platforms count it: 120 to a notch, smaller
+// steps from wheels and touchpads that turn finer.
+inline constexpr int WheelDeltaPerNotch = 120;
+// The desktop's setting of a wheel that scrolls a whole view per notch.
+inline constexpr int WheelScrollsAPage = -1;
+
+// How far a turn of `delta` (positive towards the layout's start: up, or
+// left) moves the view's offset, at `linesPerNotch` lines a notch as the
+// desktop is set.
+constexpr int wheelScroll(int delta, int linesPerNotch, int view) {
+    const long long notch = linesPerNotch == WheelScrollsAPage
+                                ? view
+                                : static_cast<long long>(linesPerNotch) * ScrollLinePixels;
+    return static_cast<int>(-delta * notch / WheelDeltaPerNotch);
+}
+
+// Where a window whose frame is `frame` goes on a screen whose work area is
+// `work`: where and as large as it is where the work area holds its size;
+// else at the largest size that fits, moved as little as keeps the whole
+// frame on the work area, its title bar (the top left) first.
+constexpr PixelRect fitIntoWorkArea(const PixelRect& frame, const PixelRect& work) {
+    const int width = std::min(frame.width, work.width);
+    const int height = std::min(frame.height, work.height);
+    if (width == frame.width && height == frame.height)
+        return frame;
+    return {std::max(work.left, std::min(frame.left, work.right() - width)),
+            std::max(work.top, std::min(frame.top, work.bottom() - height)), width, height};
 }
 
 // What screen readers call the bars, after every element of the layout.

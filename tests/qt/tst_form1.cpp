@@ -349,6 +349,60 @@ private slots:
         QVERIFY(view.contains(form_->command(to)->geometry()));
     }
 
+    void scrollingKeysMoveTheViewAndLeaveTheFocus_data() {
+        // How far the keys take the view, down or across: not at all, a
+        // view's width or height, to the far end, or back a view from there.
+        enum Reach { Start, Page, End, PageBeforeEnd };
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<int>("across");
+        QTest::addColumn<int>("down");
+        const auto shift = [](Qt::Key key) { return QKeyCombination(Qt::ShiftModifier, key); };
+        using Keys = QList<QKeyCombination>;
+        QTest::newRow("Page Down") << Keys{Qt::Key_PageDown} << int(Start) << int(Page);
+        QTest::newRow("Page Down twice: to the bottom, no further")
+            << Keys{Qt::Key_PageDown, Qt::Key_PageDown} << int(Start) << int(End);
+        QTest::newRow("keypad Page Down")
+            << Keys{QKeyCombination(Qt::KeypadModifier, Qt::Key_PageDown)} << int(Start)
+            << int(Page);
+        QTest::newRow("Page Down, Page Up")
+            << Keys{Qt::Key_PageDown, Qt::Key_PageUp} << int(Start) << int(Start);
+        QTest::newRow("End") << Keys{Qt::Key_End} << int(Start) << int(End);
+        QTest::newRow("End, Home") << Keys{Qt::Key_End, Qt::Key_Home} << int(Start) << int(Start);
+        QTest::newRow("Shift+Page Down")
+            << Keys{shift(Qt::Key_PageDown)} << int(Page) << int(Start);
+        QTest::newRow("Shift+End, End: the bottom right corner")
+            << Keys{shift(Qt::Key_End), Qt::Key_End} << int(End) << int(End);
+        QTest::newRow("Shift+End, Shift+Page Up")
+            << Keys{shift(Qt::Key_End), shift(Qt::Key_PageUp)} << int(PageBeforeEnd) << int(Start);
+    }
+
+    void scrollingKeysMoveTheViewAndLeaveTheFocus() {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(int, across);
+        QFETCH(int, down);
+        // Smaller than half the layout both ways: a page is less than the range.
+        form_->resize(400, 300);
+        QPushButton* focused = form_->command(3);
+        focused->setFocus();
+        QScrollBar* horizontal = form_->horizontalScrollBar();
+        QScrollBar* vertical = form_->verticalScrollBar();
+        horizontal->setValue(0);
+        vertical->setValue(0);
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+        const QRect view = ::view(*form_);
+        const auto reach = [](int reach, int view, int layout) {
+            const int values[] = {0, view, layout - view, layout - 2 * view};
+            return values[reach];
+        };
+        QCOMPARE(horizontal->value(), reach(across, view.width(), 1016));
+        QCOMPARE(vertical->value(), reach(down, view.height(), 710));
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(visibleModels(*form_), QList<int>{});
+        QCOMPARE(focused->pos(), toQRect(ModelTable[3].buttonRect()).topLeft() -
+                                     QPoint(horizontal->value(), vertical->value()));
+    }
+
     void screenReadersMeetTheScrollBarsAfterTheLabel() {
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
         QList<QObject*> children;

@@ -10,6 +10,7 @@
 #include "form1.h"
 #include "picture_faults.h"
 #include "text_conversion.h"
+#include "view_scroll.h"
 #include "web_address.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +53,10 @@ void expectStartupRefused(const std::string& name, const std::vector<EmbeddedPic
     }
     MSG quit;
     const bool quitPosted = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    EXPECT_TRUE(!quitPosted) << name + ": the message loop is not told to end"
-                             << ": "
+    EXPECT_TRUE(!quitPosted) << name + ": the message loop is not told to end" << ": "
                              << "the failed start-up posted WM_QUIT";
     const HWND left = FindWindowW(formClass.c_str(), nullptr);
-    EXPECT_TRUE(!left) << name + ": no window is left"
-                       << ": "
+    EXPECT_TRUE(!left) << name + ": no window is left" << ": "
                        << "a Form1 window outlived the failed start-up";
     if (left)
         DestroyWindow(left);
@@ -240,8 +239,7 @@ TEST(Form1, LabelFollowsTheColourScheme) {
         UnionRect(&label, &update, &expected);
         const std::string name = std::string("scheme ") + scheme.name + ": ";
         EXPECT_TRUE(pending && EqualRect(&label, &update))
-            << name + "Label1 is marked for repainting"
-            << ": "
+            << name + "Label1 is marked for repainting" << ": "
             << "after WM_SYSCOLORCHANGE the label's rectangle is not marked for repainting";
         const PaintedLabel painted = labelAsPainted(form.handle(), scheme.text);
         EXPECT_TRUE(painted.background == scheme.background &&
@@ -434,32 +432,28 @@ TEST(ScreenReader, FindsEveryElementWithItsWordsStateAndPlace) {
                                 << "not found at position " + std::to_string(position);
         const long role = roleOf(client.Get(), element.id);
         EXPECT_TRUE(role == element.role)
-            << element.what + "'s role"
-            << ": "
+            << element.what + "'s role" << ": "
             << "role " + std::to_string(role) + ", expected " + std::to_string(element.role);
         const std::string name = nameOf(client.Get(), element.id);
-        EXPECT_TRUE(name == element.name) << element.what + "'s name"
-                                          << ": "
+        EXPECT_TRUE(name == element.name) << element.what + "'s name" << ": "
                                           << "\"" + name + "\", expected \"" + element.name + "\"";
         const std::string description = descriptionOf(client.Get(), element.id);
         EXPECT_TRUE(description == element.description)
-            << element.what + "'s description"
-            << ": "
+            << element.what + "'s description" << ": "
             << "\"" + description + "\", expected \"" + element.description + "\"";
         const long state = stateOf(client.Get(), element.id);
         const long expectedState =
             STATE_SYSTEM_READONLY | (element.hiddenAtStart ? STATE_SYSTEM_INVISIBLE : 0);
         EXPECT_TRUE(state == expectedState)
-            << element.what + "'s state at start"
-            << ": " << describeState(state) + ", expected " + describeState(expectedState);
+            << element.what + "'s state at start" << ": "
+            << describeState(state) + ", expected " + describeState(expectedState);
         POINT origin{element.rect.left, element.rect.top};
         ClientToScreen(window, &origin);
         long left = 0, top = 0, width = 0, height = 0;
         client->accLocation(&left, &top, &width, &height, childVariant(element.id));
         EXPECT_TRUE(left == origin.x && top == origin.y && width == element.rect.width &&
                     height == element.rect.height)
-            << element.what + "'s place on screen"
-            << ": "
+            << element.what + "'s place on screen" << ": "
             << "at " + std::to_string(left) + "," + std::to_string(top) + " " +
                    std::to_string(width) + " x " + std::to_string(height) + ", expected " +
                    std::to_string(origin.x) + "," + std::to_string(origin.y) + " " +
@@ -519,21 +513,18 @@ TEST(ScreenReader, ButtonsAreNamedByTheirModel) {
             SUCCEEDED(support) ? "Shows the circuit board of model " + std::string(row.model) : "";
         ComPtr<IAccessible> button = clientObject(shown.button(index));
         const std::string name = button ? nameOf(button.Get(), CHILDID_SELF) : "(no object)";
-        EXPECT_TRUE(name == expectedName) << std::string(row.button) + "'s accessible name"
-                                          << ": "
+        EXPECT_TRUE(name == expectedName) << std::string(row.button) + "'s accessible name" << ": "
                                           << "\"" + name + "\", expected \"" + expectedName + "\"";
         if (SUCCEEDED(support)) {
             const std::string description = descriptionOf(button.Get(), CHILDID_SELF);
             EXPECT_TRUE(description == expectedDescription)
-                << std::string(row.button) + "'s accessible description"
-                << ": "
+                << std::string(row.button) + "'s accessible description" << ": "
                 << "\"" + description + "\", expected \"" + expectedDescription + "\"";
         }
         const std::string throughClient =
             client ? nameOf(client.Get(), buttonChildId(index)) : "(no object)";
         EXPECT_TRUE(throughClient == expectedName)
-            << std::string(row.button) + "'s name read through the client area"
-            << ": "
+            << std::string(row.button) + "'s name read through the client area" << ": "
             << "\"" + throughClient + "\", expected \"" + expectedName + "\"";
     }
 }
@@ -750,8 +741,7 @@ TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
             expected.push_back({EVENT_OBJECT_HIDE, pictureChildId(model)});
         expected.push_back({EVENT_SYSTEM_ALERT, announcementChildId()});
         EXPECT_TRUE(heard == expected)
-            << std::string(test.name) + ": the last click's announcements"
-            << ": "
+            << std::string(test.name) + ": the last click's announcements" << ": "
             << "heard: " + describeEvents(heard) + " expected: " + describeEvents(expected);
         const int last = test.clicks.back();
         {
@@ -769,8 +759,7 @@ TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
             EXPECT_TRUE(name == "Circuit board of model " + model + " shown" &&
                         description == varo::design::pictureAccessibleDescription(last) &&
                         role == ROLE_SYSTEM_ALERT)
-                << std::string(test.name) + ": the alert names the board shown"
-                << ": "
+                << std::string(test.name) + ": the alert names the board shown" << ": "
                 << "\"" + name + "\" (role " + std::to_string(role) + "): \"" + description + "\"";
         }
         for (const HeardEvent& event : heard) {
@@ -785,8 +774,7 @@ TEST(ScreenReader, HearsEachClickAnnounceItsPicture) {
             const long state = object ? stateOf(object.Get(), id.lVal) : -1;
             const bool invisible = state >= 0 && (state & STATE_SYSTEM_INVISIBLE);
             EXPECT_TRUE(object && invisible == (event.event == EVENT_OBJECT_HIDE))
-                << std::string(test.name) + ": the announced picture's state"
-                << ": "
+                << std::string(test.name) + ": the announced picture's state" << ": "
                 << "child " + std::to_string(event.childId) + " is " + describeState(state);
         }
         const std::string announced =
@@ -859,8 +847,7 @@ TEST(ScreenReader, HitTestAndNavigationFindEachElement) {
         } else {
             found = windowOf(hit) == shown.button(test.button);
         }
-        EXPECT_TRUE(found) << std::string("a point on ") + test.where + " finds it"
-                           << ": "
+        EXPECT_TRUE(found) << std::string("a point on ") + test.where + " finds it" << ": "
                            << "variant type " + std::to_string(hit.vt) +
                                   (hit.vt == VT_I4 ? ", child " + std::to_string(hit.lVal) : "");
         VariantClear(&hit);
@@ -946,14 +933,12 @@ TEST(Form1, AddressThatLooksLikeMarkupIsShownLiterally) {
         ComPtr<IAccessible> client = clientObject(form.handle());
         const std::string heard = client ? nameOf(client.Get(), labelChildId()) : "(no object)";
         EXPECT_TRUE(heard == row.address)
-            << name + "a screen reader hears the address as written"
-            << ": "
+            << name + "a screen reader hears the address as written" << ": "
             << "Label1 is named \"" + heard + "\", not \"" + row.address + "\"";
         const int literal = labelAsPainted(form.handle(), 0).inkRight;
         const int plain = drawnWidth(row.plain);
         EXPECT_TRUE(literal > plain + 10)
-            << name + "the label draws the address as written"
-            << ": "
+            << name + "the label draws the address as written" << ": "
             << "its text ends at x = " + std::to_string(literal) + ", where \"" + row.plain +
                    "\" ends at x = " + std::to_string(plain);
     }
@@ -966,6 +951,16 @@ void resizeClient(HWND window, int width, int height) {
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     pumpMessages();
+}
+
+// The layout's point at the client area's top left, as the buttons show it.
+POINT viewOffset(const ShownForm& shown) {
+    RECT place;
+    GetWindowRect(shown.button(0), &place);
+    POINT corner{place.left, place.top};
+    ScreenToClient(shown.form.handle(), &corner);
+    const varo::PixelRect layoutPlace = varo::design::ModelTable[0].buttonRect().pixels();
+    return {layoutPlace.left - corner.x, layoutPlace.top - corner.y};
 }
 
 // Where a button is in the window's client area.
@@ -1052,6 +1047,116 @@ TEST(Form1, WheelAndFocusScrollTheView) {
     pumpMessages();
     EXPECT_EQ(placeOf(e65).x, 0) << "the focused button is not scrolled just into view";
     EXPECT_EQ(placeOf(e65).y, 488 - farEnd.y) << "the view scrolled down or up with no need";
+}
+
+// How far a key takes the view, down or across: not at all, a view's
+// width or height, to the far end, or back a view from there.
+enum Reach { Start, Page, End, PageBeforeEnd };
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::pair<WORD, bool>> keys; // the key, with Shift or without
+    Reach across;
+    Reach down;
+};
+
+TEST(Form1, ScrollingKeysMoveTheViewAndLeaveTheFocus) {
+    const KeyCase cases[] = {
+        {"Page Down", {{VK_NEXT, false}}, Start, Page},
+        {"Page Down twice: to the bottom, no further",
+         {{VK_NEXT, false}, {VK_NEXT, false}},
+         Start,
+         End},
+        {"Page Down, Page Up", {{VK_NEXT, false}, {VK_PRIOR, false}}, Start, Start},
+        {"End", {{VK_END, false}}, Start, End},
+        {"End, Home", {{VK_END, false}, {VK_HOME, false}}, Start, Start},
+        {"Shift+Page Down", {{VK_NEXT, true}}, Page, Start},
+        {"Shift+End, End: the bottom right corner", {{VK_END, true}, {VK_END, false}}, End, End},
+        {"Shift+End, Shift+Page Up", {{VK_END, true}, {VK_PRIOR, true}}, PageBeforeEnd, Start},
+    };
+    ShownForm shown;
+    // Smaller than half the layout both ways: a page is less than the range.
+    resizeClient(shown.form.handle(), 400, 300);
+    RECT client;
+    GetClientRect(shown.form.handle(), &client);
+    const auto reach = [](Reach reach, long view, long layout) {
+        switch (reach) {
+        case Start:
+            return 0L;
+        case Page:
+            return view;
+        case End:
+            return layout - view;
+        case PageBeforeEnd:
+            break;
+        }
+        return layout - 2 * view;
+    };
+    HWND focused = shown.button(3);
+    SetFocus(focused);
+    for (const KeyCase& row : cases) {
+        SendMessageW(shown.form.handle(), WM_HSCROLL, SB_TOP, 0);
+        SendMessageW(shown.form.handle(), WM_VSCROLL, SB_TOP, 0);
+        for (const auto& [key, shift] : row.keys) {
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = shift ? 0x80 : 0;
+            SetKeyboardState(keys);
+            SendMessageW(focused, WM_KEYDOWN, key, 1);
+        }
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        const POINT offset = viewOffset(shown);
+        EXPECT_EQ(offset.x, reach(row.across, client.right, 1016)) << row.name << ": across";
+        EXPECT_EQ(offset.y, reach(row.down, client.bottom, 710)) << row.name << ": down";
+        EXPECT_EQ(GetFocus(), focused) << row.name << ": the focus moved";
+    }
+}
+
+struct BarNameCase {
+    const char* name;
+    LONG objectId;
+    std::string_view accessibleName;
+};
+
+TEST(ScreenReader, ScrollBarsAreNamedAsOnLinux) {
+    const BarNameCase cases[] = {
+        {"the bar across", OBJID_HSCROLL, varo::design::HorizontalScrollBarName},
+        {"the bar down", OBJID_VSCROLL, varo::design::VerticalScrollBarName},
+    };
+    ShownForm shown;
+    for (const BarNameCase& row : cases) {
+        for (const bool cut : {true, false}) {
+            const std::string name = std::string(row.name) + (cut ? ", shown" : ", hidden");
+            resizeClient(shown.form.handle(), cut ? 800 : 1016, cut ? 600 : 710);
+            ComPtr<IAccessible> bar;
+            AccessibleObjectFromWindow(shown.form.handle(), static_cast<DWORD>(row.objectId),
+                                       IID_IAccessible,
+                                       reinterpret_cast<void**>(bar.GetAddressOf()));
+            if (!bar) {
+                ADD_FAILURE() << name << ": the bar has no accessible object";
+                continue;
+            }
+            EXPECT_EQ(nameOf(bar.Get(), CHILDID_SELF), row.accessibleName) << name;
+            EXPECT_EQ(roleOf(bar.Get(), CHILDID_SELF), ROLE_SYSTEM_SCROLLBAR) << name;
+            const long state = stateOf(bar.Get(), CHILDID_SELF);
+            EXPECT_TRUE(state >= 0 && ((state & STATE_SYSTEM_INVISIBLE) != 0) == !cut)
+                << name << ": state " << describeState(state);
+            if (!cut)
+                continue;
+            SCROLLBARINFO info{};
+            info.cbSize = sizeof info;
+            GetScrollBarInfo(shown.form.handle(), row.objectId, &info);
+            long left = 0, top = 0, width = 0, height = 0;
+            bar->accLocation(&left, &top, &width, &height, childVariant(CHILDID_SELF));
+            EXPECT_TRUE(width > 0 && height > 0 && left == info.rcScrollBar.left &&
+                        top == info.rcScrollBar.top)
+                << name << ": found at " << left << "," << top << " (" << width << " x " << height
+                << "), shown at " << info.rcScrollBar.left << "," << info.rcScrollBar.top;
+        }
+    }
 }
 
 } // namespace
