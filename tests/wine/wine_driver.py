@@ -188,9 +188,17 @@ class WineRun:
 
     def screenshot(self):
         """The client area once the program has handled every input sent so
-        far and painted what it caused: Wine's window of the program reads
-        its X events, and answers a ping among them, only when the
-        program's queue is empty (xharness.wait_for_program)."""
+        far and painted what it caused. Wine turns the X server's input
+        into the program's messages as it reads its X events: a ping's
+        answer shows them all in the program's queue. The probe then has a
+        pixel painted, which Windows does only once the queue is empty
+        (form1_probe idle); the paint reaches the X server once Wine sees the
+        queue empty, before it reads its next X event: pings follow until a
+        round brings no report of painting (xharness.wait_for_program). (A
+        ping round alone is not enough: the timer of a held scroll arrow
+        has Wine read its X events with input still queued.)"""
+        xharness.ping(self.x_window)
+        self.driver.session.run(self.driver.config["probe"], "idle")
         xharness.wait_for_program(self.x_window)
         return xharness.grab_screen(self.driver.connection, self.client_rect)
 

@@ -181,6 +181,8 @@ class _ProgramWatch:
     in the order in which the X server handled them."""
 
     def __init__(self, window):
+        if "_NET_WM_PING" not in wm_protocols(window):
+            raise HarnessError("the window does not answer _NET_WM_PING")
         self.display = xdisplay.Display(window.display.get_display_name())
         try:
             if not self.display.has_extension("DAMAGE"):
@@ -231,6 +233,18 @@ class _ProgramWatch:
             select.select([self.display.fileno()], [], [], min(remaining, PING_POLL))
 
 
+def ping(window, timeout=DEFAULT_TIMEOUT):
+    """Pings the window (_NET_WM_PING) as a window manager does and waits
+    for the answer, which the program gives as it reads its events, in
+    their order: once it arrives, the program has read every event the X
+    server had for it before."""
+    watch = _ProgramWatch(window)
+    try:
+        watch.ping(time.monotonic() + timeout)
+    finally:
+        watch.close()
+
+
 def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
     """Returns once the program has handled every input the X server had
     before the call, and what that input made it paint has landed in the
@@ -241,8 +255,6 @@ def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
     program after the events at hand; a Windows program under Wine once its
     queue is empty, before it waits again): pings follow until one whole
     round brings no report of painting."""
-    if "_NET_WM_PING" not in wm_protocols(window):
-        raise HarnessError("the window does not answer _NET_WM_PING")
     watch = _ProgramWatch(window)
     try:
         deadline = time.monotonic() + timeout
