@@ -122,9 +122,10 @@ class LinuxRun:
     def scroll_metrics(self):
         return self.driver.scroll_metrics()
 
-    def frame_rect(self):
-        """The window with the frame a window manager put around it."""
-        return xharness.frame_geometry(self.window)
+    def frame_rect(self, fits=lambda frame: True):
+        """The window with the frame a window manager put around it, once
+        `fits(frame)` (xharness.wait_for_frame)."""
+        return xharness.wait_for_frame(self.window, fits)
 
     def work_area(self):
         return xharness.work_area(self.window.display)

@@ -107,7 +107,8 @@ class ScaledDesktop(WindowManagerCase):
     def test_every_part_of_the_e65_board_can_be_scrolled_into_view(self):
         model = MODEL_BY_NAME["E65"]
         with self.running() as (_, window):
-            frame, work = xharness.frame_geometry(window), xharness.work_area(window.display)
+            work = xharness.work_area(window.display)
+            frame = xharness.wait_for_frame(window, lambda frame: work.intersection(frame) == frame)
             self.assertEqual(work.intersection(frame), frame,
                              f"the window with its frame is at {frame}, outside the work area "
                              f"{work}")

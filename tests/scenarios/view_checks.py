@@ -8,8 +8,9 @@ scrolled to, through either front end's driver.
 
 A run here needs, besides what checks.py uses: run.wheel(x, y, direction,
 notches, shift), run.wheel_turns(x, y, directions, interval_ms, shift)
-(notches one after another, that far apart), run.frame_rect() (the window
-with its frame, on the screen), run.work_area(), run.scroll_metrics() (a
+(notches one after another, that far apart), run.frame_rect(fits) (the
+window with its frame, on the screen, once fits(frame) or a window manager
+is done moving it), run.work_area(), run.scroll_metrics() (a
 ScrollMetrics: what the platform makes of the bars and the wheel),
 run.scroll_bars(view) (where the bars are, in the coordinates of the client
 area, for a view of that size) and driver.drawn_picture(file_name, element)."""
@@ -78,12 +79,18 @@ class ViewCase(DriverCase):
     def assert_frame_inside_work_area(self, run):
         """The title bar on the screen, and the window at the largest size
         that fits where the layout and the frame do not."""
-        frame, work = run.frame_rect(), run.work_area()
-        inside = work.intersection(frame) == frame
-        self.assertTrue(inside, f"{self.driver.name}: the window with its frame is at {frame}, "
-                                f"outside the work area {work}: its title bar or an edge is "
-                                f"off the screen")
+        work = run.work_area()
         width, height = run.client_size()
+
+        def fits(frame):
+            return (work.intersection(frame) == frame
+                    and (width >= CLIENT_WIDTH or frame.width == work.width)
+                    and (height >= CLIENT_HEIGHT or frame.height == work.height))
+
+        frame = run.frame_rect(fits)
+        self.assertTrue(work.intersection(frame) == frame,
+                        f"{self.driver.name}: the window with its frame is at {frame}, outside "
+                        f"the work area {work}: its title bar or an edge is off the screen")
         if width < CLIENT_WIDTH:
             self.assertEqual(frame.width, work.width, f"{self.driver.name}: the window is "
                                                       f"{frame.width} px wide with its frame, "

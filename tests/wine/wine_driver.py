@@ -168,8 +168,9 @@ class WineRun:
         down, _ = self.facts["scrollBars"]
         return ScrollMetrics(down, self.facts["wheelLines"], bars_in_client_area=False)
 
-    def frame_rect(self):
-        """The window with the frame Wine draws around it, on the screen."""
+    def frame_rect(self, fits=None):
+        """The window with the frame Wine draws around it, on the screen: no
+        window manager moves it."""
         left, top, right, bottom = self.facts["window"]
         return xharness.Rect(left, top, right - left, bottom - top)
 

@@ -9,7 +9,8 @@ One package, one module per responsibility:
              .stderr, .close), describe_status(status)
   window     Window, find_windows, wait_for_window, window_title,
              window_pid, wm_protocols, client_geometry, frame_geometry,
-             work_area, grab, ping, wait_for_program, settle, running(...),
+             work_area, grab, ping, wait_for_program, settle,
+             wait_for_frame, running(...),
              request_close
   input      click, move_pointer, wheel, wheel_turns, focus, press_keys, and
              the same on screen coordinates (click_on_screen, wheel_on_screen,
@@ -37,5 +38,5 @@ from .program import Program, describe_status, launch
 from .server import (PASSED_THROUGH, SCREEN_DPI, SCREEN_HEIGHT, SCREEN_WIDTH, ServerRecord,
                      Session, SessionBus, XServer, process_start_time, read_display_number)
 from .window import (Window, client_geometry, find_windows, frame_geometry, grab, ping,
-                     request_close, running, settle, wait_for_program, wait_for_window, window_pid,
-                     window_title, wm_protocols, work_area)
+                     request_close, running, settle, wait_for_frame, wait_for_program,
+                     wait_for_window, window_pid, window_title, wm_protocols, work_area)

@@ -148,6 +148,37 @@ def frame_geometry(window):
                 geometry.height + 2 * border)
 
 
+def window_manager_running(display):
+    """Whether a window manager has announced itself (EWMH's
+    _NET_SUPPORTING_WM_CHECK on the root window)."""
+    check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    return display.screen().root.get_full_property(check, Xatom.WINDOW) is not None
+
+
+def wait_for_frame(window, fits, timeout=DEFAULT_TIMEOUT):
+    """The window with its frame (frame_geometry) once `fits(frame)` holds,
+    looked at again each time a window manager moves or resizes a window;
+    as it is at the timeout otherwise. A window manager handles the
+    program's moves in its own time: a frame may still be on its way."""
+    connection = xdisplay.Display(window.display.get_display_name())
+    try:
+        connection.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        connection.sync()
+        deadline = time.monotonic() + timeout
+        while True:
+            frame = frame_geometry(window)
+            if fits(frame):
+                return frame
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return frame
+            select.select([connection.fileno()], [], [], remaining)
+            while connection.pending_events():
+                connection.next_event()
+    finally:
+        connection.close()
+
+
 def work_area(display):
     """The part of the screen a window manager leaves to windows
     (_NET_WORKAREA of the first desktop), else the whole screen."""
