@@ -155,6 +155,51 @@ def window_manager_running(display):
     return display.screen().root.get_full_property(check, Xatom.WINDOW) is not None
 
 
+def window_manager_running(display):
+    """Whether a window manager has announced itself (EWMH's
+    _NET_SUPPORTING_WM_CHECK on the root window)."""
+    check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    return display.screen().root.get_full_property(check, Xatom.WINDOW) is not None
+
+
+def wait_for_window_manager(display, timeout=DEFAULT_TIMEOUT):
+    """Returns once the window manager has handled every event the X server
+    had for it before the call. It matters for input: a window manager
+    that raises or focuses a window on a click holds each press in a grab
+    of its own until it has seen it, and only then lets the program have
+    it. Asked for frame extents (_NET_REQUEST_FRAME_EXTENTS), it answers
+    by setting _NET_FRAME_EXTENTS, after what came before: openbox for a
+    window of the harness's own not yet mapped, fluxbox for the root
+    window. `display`: a connection to the server."""
+    connection = xdisplay.Display(display.get_display_name())
+    try:
+        root = connection.screen().root
+        unmapped = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
+                                      event_mask=X.PropertyChangeMask)
+        root.change_attributes(event_mask=X.PropertyChangeMask)
+        extents = connection.intern_atom("_NET_FRAME_EXTENTS")
+        for window in (unmapped, root):
+            request = xevent.ClientMessage(
+                window=window, client_type=connection.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
+                data=(32, [0, 0, 0, 0, 0]))
+            root.send_event(request,
+                            event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        connection.flush()
+        deadline = time.monotonic() + timeout
+        while True:
+            while connection.pending_events():
+                event = connection.next_event()
+                if event.type == X.PropertyNotify and event.atom == extents:
+                    return
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise HarnessError(f"the window manager did not answer a request for frame "
+                                   f"extents within {timeout:g} s")
+            select.select([connection.fileno()], [], [], min(remaining, PING_POLL))
+    finally:
+        connection.close()
+
+
 def wait_for_frame(window, fits, timeout=DEFAULT_TIMEOUT):
     """The window with its frame (frame_geometry) once `fits(frame)` holds,
     looked at again each time a window manager moves or resizes a window;
@@ -279,13 +324,16 @@ def ping(window, timeout=DEFAULT_TIMEOUT):
 def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
     """Returns once the program has handled every input the X server had
     before the call, and what that input made it paint has landed in the
-    window. (xdotool has ended by then, so the server has its input.) The
-    program answers a ping (_NET_WM_PING) as it reads its events, in their
+    window. (xdotool has ended by then, so the server has its input; a
+    window manager that holds a click until it has seen it is waited for
+    first.) The program answers a ping (_NET_WM_PING) as it reads its events, in their
     order, so the answer shows that every earlier input has been read. It
     paints what the input caused before it reads the next ping (a Qt
     program after the events at hand; a Windows program under Wine once its
     queue is empty, before it waits again): pings follow until one whole
     round brings no report of painting."""
+    if window_manager_running(window.display):
+        wait_for_window_manager(window.display, timeout)
     watch = _ProgramWatch(window)
     try:
         deadline = time.monotonic() + timeout
