@@ -148,11 +148,17 @@ def frame_geometry(window):
                 geometry.height + 2 * border)
 
 
-def window_manager_running(display):
-    """Whether a window manager has announced itself (EWMH's
-    _NET_SUPPORTING_WM_CHECK on the root window)."""
-    check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
-    return display.screen().root.get_full_property(check, Xatom.WINDOW) is not None
+def _wait_for_event(connection, answers, deadline, failure):
+    """Reads the connection's events until `answers(event)` holds for one;
+    raises HarnessError(failure) at the deadline."""
+    while True:
+        while connection.pending_events():
+            if answers(connection.next_event()):
+                return
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise HarnessError(failure)
+        select.select([connection.fileno()], [], [], min(remaining, PING_POLL))
 
 
 def window_manager_running(display):
@@ -185,17 +191,11 @@ def wait_for_window_manager(display, timeout=DEFAULT_TIMEOUT):
             root.send_event(request,
                             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         connection.flush()
-        deadline = time.monotonic() + timeout
-        while True:
-            while connection.pending_events():
-                event = connection.next_event()
-                if event.type == X.PropertyNotify and event.atom == extents:
-                    return
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise HarnessError(f"the window manager did not answer a request for frame "
-                                   f"extents within {timeout:g} s")
-            select.select([connection.fileno()], [], [], min(remaining, PING_POLL))
+        _wait_for_event(connection,
+                        lambda event: event.type == X.PropertyNotify and event.atom == extents,
+                        time.monotonic() + timeout,
+                        f"the window manager did not answer a request for frame extents within "
+                        f"{timeout:g} s")
     finally:
         connection.close()
 
@@ -292,21 +292,17 @@ class _ProgramWatch:
                                                   0, 0]))
         self.window.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
-        painted = False
-        while True:
-            while self.display.pending_events():
-                event = self.display.next_event()
-                if event.type == self.damage_notify:
-                    painted = True
-                elif (event.type == X.ClientMessage and event.client_type == self.protocols
-                      and event.data[1][0] == self.net_wm_ping
-                      and event.data[1][1] == self.stamp):
-                    return painted
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise HarnessError("the program did not answer a ping in time (it is not "
-                                   "handling its events)")
-            select.select([self.display.fileno()], [], [], min(remaining, PING_POLL))
+        painted = []
+
+        def answers(event):
+            if event.type == self.damage_notify:
+                painted.append(event)
+            return (event.type == X.ClientMessage and event.client_type == self.protocols
+                    and event.data[1][0] == self.net_wm_ping and event.data[1][1] == self.stamp)
+
+        _wait_for_event(self.display, answers, deadline, "the program did not answer a ping in "
+                                                         "time (it is not handling its events)")
+        return bool(painted)
 
 
 def ping(window, timeout=DEFAULT_TIMEOUT):
