@@ -70,7 +70,8 @@ def wheel_turns_on_screen(display, x, y, directions, interval_ms, shift=False):
     name = display.get_display_name()
     steps = []
     for direction in directions:
-        steps += ["click", WHEEL_BUTTONS[direction], "sleep", interval_ms / 1000]
+        # xdotool's click waits 100 ms after itself unless told otherwise.
+        steps += ["click", "--delay", 0, WHEEL_BUTTONS[direction], "sleep", interval_ms / 1000]
     if shift:
         xdotool(name, "keydown", "shift")
     try:
