@@ -37,16 +37,8 @@ def clone(source, destination):
     return commit
 
 
-def work_parent(checkout):
-    """Where the release of `checkout` makes its work folder (TMPDIR): a
-    folder of that clone's own, so that the tests know the path to look for."""
-    return os.path.join(os.path.dirname(checkout), "tmp")
-
-
 def release(checkout, what, arguments=(), env=None, prefix=(), umask=0o022):
     started = time.monotonic()
-    env = dict(os.environ if env is None else env, TMPDIR=work_parent(checkout))
-    os.makedirs(env["TMPDIR"], exist_ok=True)
     log_path = os.path.join(WORK, f"release-{what}.log")
     with open(log_path, "w") as log:
         done = subprocess.run([*prefix, os.path.join(checkout, "scripts", "release"), *arguments], cwd=checkout,
@@ -113,8 +105,8 @@ def main():
     made = {"commit": commit, "first": release_folder(first), "second": release_folder(second),
             "shop": release_folder(first, shop=True), "shopPictures": pictures,
             "checkouts": [first, second],
-            "workParents": {"first": work_parent(first), "second": work_parent(second),
-                            "shop": work_parent(first)}}
+            # Where scripts/release made its work folder, varo-release.XXXXXX.
+            "workParent": os.environ.get("TMPDIR") or "/tmp"}
     with open(os.path.join(WORK, "release-made.json"), "w") as file:
         json.dump(made, file, indent=2)
 

@@ -142,24 +142,27 @@ class ReleaseFiles(unittest.TestCase):
                 run(["sha256sum", "--check", "--strict", "SHA256SUMS"], "Checking SHA256SUMS", cwd=folder)
 
     def test_no_build_path_in_any_file(self):
-        """Neither the clone's path nor the release's own work folder (its
-        TMPDIR, where the packages and programs are built from the commit's
-        archive) in any file, once every member is unpacked."""
+        """Neither the clone's path nor the release's own work folder (the
+        varo-release.XXXXXX that scripts/release makes under TMPDIR, where
+        the packages and programs are built from the commit's archive) in
+        any file, once every member is unpacked."""
+        work_folder = re.compile(re.escape(os.path.join(self.made["workParent"], "varo-release.")
+                                           .encode()) + rb"[A-Za-z0-9]{6}")
         releases = {"first": self.first, "second": self.second, "shop": self.made["shop"]}
         for what, folder in releases.items():
             checkout = next(path for path in self.made["checkouts"] if folder.startswith(path))
-            paths = {"the clone's path": checkout.encode(),
-                     "the release's work folder": os.path.join(self.made["workParents"][what],
-                                                               "varo-release.").encode()}
             for name in release_files(folder):
                 with self.subTest(f"{what} {name}"), \
                         tempfile.TemporaryDirectory(prefix="varo-unpacked-") as into:
                     for inside in unpacked_contents(os.path.join(folder, name), into):
                         with open(inside, "rb") as file:
                             data = file.read()
-                        for kind, path in paths.items():
-                            self.assertNotIn(path, data, f"{name} holds {kind} {path!r} (in "
-                                                         f"{os.path.relpath(inside, into)})")
+                        where = os.path.relpath(inside, into)
+                        self.assertNotIn(checkout.encode(), data,
+                                         f"{name} holds the clone's path {checkout!r} (in {where})")
+                        found = work_folder.search(data)
+                        self.assertIsNone(found, f"{name} holds the release's work folder "
+                                                 f"{found and found.group()!r} (in {where})")
 
     def test_source_package_builds_the_same_deb(self):
         dsc = glob.glob(os.path.join(self.first, "*.dsc"))[0]
