@@ -12,6 +12,8 @@
 #include "picture_decoder.h"
 #include "picture_source.h"
 
+#include "milliseconds.h"
+
 #include <windows.h>
 
 #include <objbase.h>
@@ -22,18 +24,9 @@
 
 namespace {
 
-enum { DefaultRounds = 30 };
+using varo::bench::nowMs;
 
-double nowMs() {
-    static const double ticksPerMs = [] {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<double>(frequency.QuadPart) / 1e3;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / ticksPerMs;
-}
+enum { DefaultRounds = 30 };
 
 // One round as the window does it: one factory, then each picture element's
 // picture; every bitmap lives until the round ends, as in the window.
