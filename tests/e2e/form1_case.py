@@ -22,13 +22,15 @@ from linux_driver import LinuxDriver
 class Form1Case(DriverCase):
     executable = None
     picture_folder = None
+    style_metrics = None
     session_options = {}
 
     @classmethod
     def setUpClass(cls):
         if not cls.executable or not cls.picture_folder:
             raise unittest.SkipTest("give the program and the picture folder on the command line")
-        cls.driver = LinuxDriver(cls.executable, cls.picture_folder, **cls.session_options)
+        cls.driver = LinuxDriver(cls.executable, cls.picture_folder,
+                                 style_metrics=cls.style_metrics, **cls.session_options)
         super().setUpClass()
         cls.session = cls.driver.session
 

@@ -2,11 +2,14 @@
 driver the end-to-end scenarios play through on Linux."""
 
 import contextlib
+import json
 import os
+import subprocess
 import time
 
 import xharness
 from form1_layout import CAPTION
+from view_checks import ScrollMetrics
 
 
 class LinuxDriver:
@@ -14,13 +17,17 @@ class LinuxDriver:
     # Qt does not tell another process where its keyboard focus is.
     sees_focus = False
 
-    def __init__(self, program, picture_folder, emulator=(), window_timeout=xharness.DEFAULT_TIMEOUT,
-                 **session_options):
+    def __init__(self, program, picture_folder, emulator=(), style_metrics=None,
+                 window_timeout=xharness.DEFAULT_TIMEOUT, **session_options):
         """`emulator`: the command that runs a program built for another
-        processor (qemu-user), before the program's own. `window_timeout`:
-        how long the window may take to appear, longer for a command that
-        builds the program before it starts it (scripts/run)."""
+        processor (qemu-user), before the program's own; `style_metrics`:
+        the helper that prints what Qt's style makes of scroll bars and the
+        wheel (tests/e2e/style_metrics.cpp), for the small-screen checks;
+        `window_timeout`: how long the window may take to appear, longer for
+        a command that builds the program before it starts it (scripts/run)."""
         self.program = os.path.abspath(program)
+        self.style_metrics = style_metrics
+        self._metrics = None
         self.window_timeout = window_timeout
         self.emulator = list(emulator)
         if self.emulator:
@@ -65,15 +72,33 @@ class LinuxDriver:
         wrapper such as strace (`prefix`) has its own process id; qemu-user
         runs the program in its own process."""
         with xharness.running(self.session.display, [*prefix, *self.emulator, self.program, *arguments],
-                              env or self.session.env(), CAPTION, match_pid=not prefix,
+                              env or self.session.env(), CAPTION,
+                              match_pid=not prefix,
                               timeout=self.window_timeout) as (program, window):
-            yield LinuxRun(program, window)
+            yield LinuxRun(self, program, window)
+
+    def scroll_metrics(self):
+        """What Qt's style gives a scroll bar and the wheel on this desktop,
+        read by a Qt program of the same build in the same session."""
+        if self._metrics is None:
+            if not self.style_metrics:
+                raise AssertionError("the style_metrics helper was not given to the Linux driver")
+            done = subprocess.run([self.style_metrics], env=self.session.env(), capture_output=True,
+                                  text=True, timeout=xharness.DEFAULT_TIMEOUT, check=False)
+            if done.returncode != 0:
+                raise AssertionError(f"{self.style_metrics} failed with status {done.returncode}: "
+                                     f"{done.stderr.strip()!r}")
+            facts = json.loads(done.stdout)
+            self._metrics = ScrollMetrics(facts["scrollBarExtent"], facts["wheelScrollLines"],
+                                          bars_in_client_area=True)
+        return self._metrics
 
 
 class LinuxRun:
     """One run of the program, from its first paint to its end."""
 
-    def __init__(self, program, window):
+    def __init__(self, driver, program, window):
+        self.driver = driver
         self.program = program
         self.window = window
         self._focused = False
@@ -95,9 +120,16 @@ class LinuxRun:
     def wheel(self, x, y, direction, notches=1, shift=False):
         xharness.wheel(self.window, x, y, direction, notches, shift)
 
-    def frame_rect(self):
-        """The window with the frame a window manager put around it."""
-        return xharness.frame_geometry(self.window)
+    def wheel_turns(self, x, y, directions, interval_ms, shift=False):
+        xharness.wheel_turns(self.window, x, y, directions, interval_ms, shift)
+
+    def scroll_metrics(self):
+        return self.driver.scroll_metrics()
+
+    def frame_rect(self, fits=lambda frame: True):
+        """The window with the frame a window manager put around it, once
+        `fits(frame)` (xharness.wait_for_frame)."""
+        return xharness.wait_for_frame(self.window, fits)
 
     def work_area(self):
         return xharness.work_area(self.window.display)
@@ -111,7 +143,7 @@ class LinuxRun:
 
     def screenshot(self):
         """The client area once the program has handled all input sent so
-        far and stopped painting."""
+        far and painted what it caused."""
         return xharness.settle(self.window)
 
     def caption(self):

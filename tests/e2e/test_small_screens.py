@@ -6,10 +6,16 @@ board into view; on 1280x1024 nothing has changed (no scroll bar, the
 window as the layout draws it); on a 150 % desktop (Xft.dpi 144) on
 1920x1080 every part of the E65 board can be scrolled into view.
 
-    test_small_screens.py PROGRAM PICTURE_FOLDER [unittest arguments]
+    test_small_screens.py PROGRAM PICTURE_FOLDER STYLE_METRICS [unittest arguments]
+
+STYLE_METRICS is the helper that prints what Qt's style makes of scroll
+bars and the wheel (style_metrics.cpp).
 """
 
+import math
+import os
 import shutil
+import sys
 import time
 
 from PIL import Image, ImageChops, ImageStat
@@ -18,7 +24,7 @@ from Xlib import Xatom
 import xharness
 from form1_case import Form1Case, main
 from form1_layout import CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
-from view_checks import NOTCHES_TO_THE_END, THICKEST_BAR, WHEEL_POINT, ViewCase
+from view_checks import SCROLL_LINE, WHEEL_POINT, ViewCase, bars_shown, far_end
 
 WINDOW_MANAGERS = ("openbox", "fluxbox")
 SMALL_SCREENS = ((1024, 600), (800, 600))
@@ -32,6 +38,8 @@ SCALE = SCALED_DPI / xharness.SCREEN_DPI
 SCALED_MEAN_DIFFERENCE = 8
 # The part of the E65 board compared at its far corner, in layout pixels.
 CORNER = 120
+# Where Qt's scaled places may lie from the exact product: rounded either way.
+ROUNDING = (-1, 0, 1)
 
 
 class WindowManagerCase(ViewCase, Form1Case):
@@ -61,6 +69,9 @@ class WindowManagerCase(ViewCase, Form1Case):
 class SmallScreen(WindowManagerCase):
     def test_every_board_can_be_brought_into_view(self):
         self.assert_every_board_reachable()
+
+    def test_a_quick_wheel_back_and_forth_changes_nothing(self):
+        self.assert_quick_wheel_changes_nothing()
 
     def test_tab_scrolls_the_focused_button_into_view(self):
         self.assert_focus_scrolls_into_view()
@@ -96,21 +107,35 @@ class ScaledDesktop(WindowManagerCase):
     def test_every_part_of_the_e65_board_can_be_scrolled_into_view(self):
         model = MODEL_BY_NAME["E65"]
         with self.running() as (_, window):
-            frame, work = xharness.frame_geometry(window), xharness.work_area(window.display)
+            work = xharness.work_area(window.display)
+            frame = xharness.wait_for_frame(window, lambda frame: work.intersection(frame) == frame)
             self.assertEqual(work.intersection(frame), frame,
                              f"the window with its frame is at {frame}, outside the work area "
                              f"{work}")
             x, y = model.button_rect.center()
             xharness.click(window, round(x * SCALE), round(y * SCALE))
-            for shift in (False, True):
-                xharness.wheel(window, *WHEEL_POINT, "down", NOTCHES_TO_THE_END, shift)
+            bars = self.scaled_bars(window)
+            area = xharness.client_geometry(window)
+            view = ((area.width - bars[0]) / SCALE, (area.height - bars[1]) / SCALE)
+            notch = self.driver.scroll_metrics().wheel_lines * SCROLL_LINE
+            for way, shift in zip(reversed(far_end(view)), (False, True)):
+                if way:
+                    xharness.wheel(window, *WHEEL_POINT, "down", math.ceil(way / notch), shift)
             shot = xharness.settle(window)
-            fault = self.far_corner_fault(shot, model)
+            fault = self.far_corner_fault(shot, model, bars)
             if fault:
                 self.fail_with(shot, "150 %", fault)
 
-    def far_corner_fault(self, shot, model):
-        """None if some bar thickness makes the view's far corner the
+    def scaled_bars(self, window):
+        """How many pixels of the screen the bars take (down bar, across
+        bar): Qt's style's thickness, scaled as the window is."""
+        thickness = self.driver.scroll_metrics().bar
+        area = xharness.client_geometry(window)
+        down, across = bars_shown(area.width / SCALE, area.height / SCALE, thickness)
+        return thickness * SCALE * down, thickness * SCALE * across
+
+    def far_corner_fault(self, shot, model, bars):
+        """None if the view's far corner, where the bars end it, is the
         layout's, showing the bottom right of the board enlarged by 1.5."""
         picture = self.picture(model.file_name)
         corner = picture.crop((picture.width - CORNER, picture.height - CORNER,
@@ -119,17 +144,17 @@ class ScaledDesktop(WindowManagerCase):
         # Where the board's far corner lies from the layout's far corner.
         right = (CLIENT_WIDTH - model.picture_rect.right) * SCALE
         bottom = (CLIENT_HEIGHT - model.picture_rect.bottom) * SCALE
+        left = round(shot.width - bars[0] - right) - expected.width
+        top = round(shot.height - bars[1] - bottom) - expected.height
         best = None
-        for bar_across in range(round(THICKEST_BAR * SCALE)):
-            for bar_down in range(round(THICKEST_BAR * SCALE)):
-                left = round(shot.width - bar_down - right) - expected.width
-                top = round(shot.height - bar_across - bottom) - expected.height
-                if left < 0 or top < 0:
-                    continue
-                region = shot.crop((left, top, left + expected.width, top + expected.height))
+        # Qt rounds the scaled places to whole pixels: a pixel either way.
+        for dx in ROUNDING:
+            for dy in ROUNDING:
+                region = shot.crop((left + dx, top + dy, left + dx + expected.width,
+                                    top + dy + expected.height))
                 mean = sum(ImageStat.Stat(ImageChops.difference(region, expected)).mean) / 3
                 best = mean if best is None else min(best, mean)
-        if best is not None and best <= SCALED_MEAN_DIFFERENCE:
+        if best <= SCALED_MEAN_DIFFERENCE:
             return None
         return (f"the bottom right of the board of {model.model} is not in view at the far end "
                 f"of the view: the nearest match differs by {best} per channel on average "
@@ -152,4 +177,7 @@ del SmallScreen, LargeScreen, ScaledDesktop, WindowManagerCase
 
 
 if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    Form1Case.style_metrics = os.path.abspath(sys.argv.pop(3))
     main()

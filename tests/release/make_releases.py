@@ -158,7 +158,9 @@ def main():
     made = {"commit": commit, "first": release_folder(first), "second": release_folder(second),
             "shop": release_folder(first, shop=True), "shopPictures": pictures,
             "hostileShop": release_folder(second, shop=True), "hostileShopPictures": hostile_pictures,
-            "checkouts": [first, second]}
+            "checkouts": [first, second],
+            # Where scripts/release made its work folder, varo-release.XXXXXX.
+            "workParent": os.environ.get("TMPDIR") or "/tmp"}
     with open(os.path.join(WORK, "release-made.json"), "w") as file:
         json.dump(made, file, indent=2)
 

@@ -5,6 +5,8 @@ that builds the same .deb again, Windows text files in Windows line ends,
 and a debug file that names a crash's function and source file."""
 
 import glob
+import gzip
+import lzma
 import os
 import re
 import shutil
@@ -52,18 +54,50 @@ def debian_version(folder):
     return re.search(r"^Version: (\S+)$", open(dsc).read(), re.MULTILINE).group(1)
 
 
+# What a release file may pack inside it, by how its name ends; anything
+# else is read as it is.
+TAR_SUFFIXES = (".tar", ".tar.xz", ".tar.gz")
+SINGLE_COMPRESSED = {".gz": gzip.open, ".xz": lzma.open}
+
+
 def unpacked_contents(path, into):
-    """The files a release file holds, unpacked into `into`: a zip's entries,
-    a .deb's data; the file itself otherwise."""
-    if path.endswith(".zip"):
+    """Every file a release file holds, each unpacked into a folder of its
+    own under `into` and decompressed, member by member, to the bytes a user
+    unpacking it gets: a zip's entries, a .deb's control and data, a
+    tarball's members, a compressed file's text (a .deb's changelog.gz), an
+    installer's files (msiextract) beside its own tables; the file itself
+    where it packs nothing."""
+    name = os.path.basename(path)
+    folder = os.path.join(into, name + ".unpacked")
+    if name.endswith(".zip"):
         with zipfile.ZipFile(path) as archive:
-            archive.extractall(into)
-    elif path.endswith(".deb"):
-        run(["dpkg-deb", "--raw-extract", path, into], "Unpacking " + path)
+            archive.extractall(folder)
+    elif name.endswith(".deb"):
+        run(["dpkg-deb", "--raw-extract", path, folder], "Unpacking " + name)
+    elif name.endswith(TAR_SUFFIXES):
+        with tarfile.open(path) as archive:
+            archive.extractall(folder)
+    elif name.endswith(".msi"):
+        os.makedirs(folder)
+        run(["msiextract", "--directory", folder, path], "Unpacking " + name)
+        return [path, *members_of(folder)]
+    elif os.path.splitext(name)[1] in SINGLE_COMPRESSED:
+        os.makedirs(folder)
+        plain = os.path.join(folder, os.path.splitext(name)[0])
+        with SINGLE_COMPRESSED[os.path.splitext(name)[1]](path) as packed, open(plain, "wb") as out:
+            shutil.copyfileobj(packed, out)
+        return unpacked_contents(plain, folder)
     else:
         return [path]
-    return [os.path.join(top, name) for top, _, names in os.walk(into) for name in names
-            if not os.path.islink(os.path.join(top, name))]
+    return members_of(folder)
+
+
+def members_of(folder):
+    """What unpacked_contents finds in every file under `folder`, each
+    member unpacked beside itself."""
+    return [inside for top, _, names in os.walk(folder) for name in sorted(names)
+            if not os.path.islink(os.path.join(top, name))
+            for inside in unpacked_contents(os.path.join(top, name), top)]
 
 
 def upstream_version(orig):
@@ -121,15 +155,27 @@ class ReleaseFiles(unittest.TestCase):
                 run(["sha256sum", "--check", "--strict", "SHA256SUMS"], "Checking SHA256SUMS", cwd=folder)
 
     def test_no_build_path_in_any_file(self):
-        for checkout in self.made["checkouts"]:
-            folder = self.second if checkout in self.second else self.first
-            path = os.path.dirname(checkout).encode()
+        """Neither the clone's path nor the release's own work folder (the
+        varo-release.XXXXXX that scripts/release makes under TMPDIR, where
+        the packages and programs are built from the commit's archive) in
+        any file, once every member is unpacked."""
+        work_folder = re.compile(re.escape(os.path.join(self.made["workParent"], "varo-release.")
+                                           .encode()) + rb"[A-Za-z0-9]{6}")
+        releases = {"first": self.first, "second": self.second, "shop": self.made["shop"]}
+        for what, folder in releases.items():
+            checkout = next(path for path in self.made["checkouts"] if folder.startswith(path))
             for name in release_files(folder):
-                with self.subTest(name), tempfile.TemporaryDirectory(prefix="varo-unpacked-") as into:
+                with self.subTest(f"{what} {name}"), \
+                        tempfile.TemporaryDirectory(prefix="varo-unpacked-") as into:
                     for inside in unpacked_contents(os.path.join(folder, name), into):
                         with open(inside, "rb") as file:
-                            self.assertNotIn(path, file.read(), f"{name} holds the build path {path!r}"
-                                                                f" (in {os.path.relpath(inside, into)})")
+                            data = file.read()
+                        where = os.path.relpath(inside, into)
+                        self.assertNotIn(checkout.encode(), data,
+                                         f"{name} holds the clone's path {checkout!r} (in {where})")
+                        found = work_folder.search(data)
+                        self.assertIsNone(found, f"{name} holds the release's work folder "
+                                                 f"{found and found.group()!r} (in {where})")
 
     def test_source_package_builds_the_same_deb(self):
         dsc = glob.glob(os.path.join(self.first, "*.dsc"))[0]

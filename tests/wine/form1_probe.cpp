@@ -2,8 +2,11 @@
 // program would, and prints what it finds as JSON for the Wine tests.
 //
 //   form1_probe inspect             the window, its controls, the focus, the
-//                                   common controls its process loaded
-//   form1_probe settle              returns once the window has painted
+//                                   common controls its process loaded, the
+//                                   scroll bars' thickness and the wheel's
+//                                   lines a notch
+//   form1_probe idle                returns once the program has handled its
+//                                   queue, input included, and painted
 //   form1_probe set-colours I=RRGGBB...   changes desktop colours (SetSysColors)
 //   form1_probe message-box         prints the error box's text, then closes it
 //   form1_probe desktop             the desktop's size (starts Wine's desktop)
@@ -40,7 +43,7 @@
 
 namespace {
 
-enum { WaitMilliseconds = 20000, PollMilliseconds = 50 };
+enum { WaitMilliseconds = 20000, PollMilliseconds = 50, IdlePollMilliseconds = 2 };
 
 using varo::win32::narrow;
 using varo::win32::widen;
@@ -136,6 +139,12 @@ int inspect() {
         outer.bottom, static_cast<unsigned long>(GetWindowLongW(form, GWL_STYLE)), dpi,
         thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : -1);
     std::printf(" \"commonControls\": %s,\n", quoted(narrow(commonControlsFile(form))).c_str());
+    // The system's metrics, which the program's window uses for its bars
+    // and its wheel as every window of this desktop does.
+    UINT wheelLines = 0;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0);
+    std::printf(" \"scrollBars\": [%d, %d], \"wheelLines\": %u,\n", GetSystemMetrics(SM_CXVSCROLL),
+                GetSystemMetrics(SM_CYHSCROLL), wheelLines);
     std::printf(" \"sysColours\": {\"%d\": \"%s\", \"%d\": \"%s\"},\n", COLOR_BTNTEXT,
                 varo::test::hexColour(GetSysColor(COLOR_BTNTEXT)).c_str(), COLOR_HIGHLIGHTTEXT,
                 varo::test::hexColour(GetSysColor(COLOR_HIGHLIGHTTEXT)).c_str());
@@ -161,13 +170,29 @@ int inspect() {
     return 0;
 }
 
-int settle() {
+// A window is sent WM_PAINT only when its thread's queue holds nothing else,
+// input included: a pixel invalidated now is painted, and so validated, only
+// once the program has handled everything queued before. The pixel is the
+// view's last, at the layout's far side of any button, which the program
+// paints again as it paints it at any time.
+int idle() {
     HWND form = waitForForm1();
-    // Painting is done on the program's own thread; this returns once it is.
-    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DWORD_PTR ignored;
-    SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, WaitMilliseconds, &ignored);
-    std::printf("settled\n");
+    RECT client;
+    GetClientRect(form, &client);
+    const RECT pixel{client.right - 1, client.bottom - 1, client.right, client.bottom};
+    RedrawWindow(form, &pixel, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+    const ULONGLONG deadline = GetTickCount64() + WaitMilliseconds;
+    while (GetUpdateRect(form, nullptr, FALSE)) {
+        if (GetTickCount64() > deadline) {
+            std::fprintf(stderr,
+                         "form1_probe: the program did not paint within %d ms (its "
+                         "queue was never empty)\n",
+                         WaitMilliseconds);
+            return 1;
+        }
+        Sleep(IdlePollMilliseconds);
+    }
+    std::printf("idle\n");
     return 0;
 }
 
@@ -442,8 +467,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"inspect")
         return inspect();
-    if (command == L"settle")
-        return settle();
+    if (command == L"idle")
+        return idle();
     if (command == L"set-colours")
         return setColours(argc, argv);
     if (command == L"message-box")
@@ -458,7 +483,7 @@ int wmain(int argc, wchar_t** argv) {
         return accessible();
     if (command == L"listen" && argc == 4)
         return listen(argv[2], _wtoi(argv[3]));
-    std::fprintf(stderr, "usage: form1_probe inspect|settle|set-colours I=RRGGBB...|message-box|"
+    std::fprintf(stderr, "usage: form1_probe inspect|idle|set-colours I=RRGGBB...|message-box|"
                          "desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT\n");
     return 2;
 }

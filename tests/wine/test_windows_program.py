@@ -299,6 +299,9 @@ class SmallScreen(ViewCase):
     def test_tab_scrolls_the_focused_button_into_view(self):
         self.assert_focus_scrolls_into_view()
 
+    def test_a_quick_wheel_back_and_forth_changes_nothing(self):
+        self.assert_quick_wheel_changes_nothing()
+
 
 class InProcess(DriverCase):
     def test_window_test_passes(self):

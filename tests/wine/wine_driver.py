@@ -15,7 +15,8 @@ from Xlib import display as xdisplay
 
 import wine_session
 import xharness
-from form1_layout import LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_TEXT_COLOUR_INDEX, MODELS
+from form1_layout import CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_TEXT_COLOUR_INDEX, MODELS
+from view_checks import ScrollMetrics
 
 # The window must show each picture exactly as the Windows Imaging Component
 # decodes it (the screenshot equals that decoding pixel for pixel). That
@@ -129,6 +130,9 @@ class WineRun:
         self.facts = driver.probe("inspect")
         origin = self.facts["clientOrigin"]
         self.client_rect = xharness.Rect(origin[0], origin[1], *self.facts["client"])
+        # The X window Wine shows the program's window in: one program is on
+        # this desktop at a time.
+        self.x_window = xharness.wait_for_window(driver.connection, CAPTION)
 
     def inspect(self):
         self.facts = self.driver.probe("inspect")
@@ -154,8 +158,19 @@ class WineRun:
         xharness.wheel_on_screen(self.driver.connection, self.client_rect.left + x,
                                  self.client_rect.top + y, direction, notches, shift)
 
-    def frame_rect(self):
-        """The window with the frame Wine draws around it, on the screen."""
+    def wheel_turns(self, x, y, directions, interval_ms, shift=False):
+        xharness.wheel_turns_on_screen(self.driver.connection, self.client_rect.left + x,
+                                       self.client_rect.top + y, directions, interval_ms, shift)
+
+    def scroll_metrics(self):
+        """The system's metrics, as the probe read them: a window's own bars
+        lie in its frame, outside the client area."""
+        down, _ = self.facts["scrollBars"]
+        return ScrollMetrics(down, self.facts["wheelLines"], bars_in_client_area=False)
+
+    def frame_rect(self, fits=None):
+        """The window with the frame Wine draws around it, on the screen: no
+        window manager moves it."""
         left, top, right, bottom = self.facts["window"]
         return xharness.Rect(left, top, right - left, bottom - top)
 
@@ -166,21 +181,27 @@ class WineRun:
 
     def scroll_bars(self, view):
         """The window's own bars, in its frame right of and below the client
-        area, which is the view; as thick as the frame leaves room for."""
-        frame = self.frame_rect()
+        area, which is the view; as thick as the system's metrics make them
+        (SM_CXVSCROLL, SM_CYHSCROLL)."""
         width, height = self.client_size()
-        border = self.client_rect.left - frame.left
-        down = frame.right - border - self.client_rect.right
-        across = frame.bottom - border - self.client_rect.bottom
+        down, across = self.facts["scrollBars"]
         return (xharness.Rect(width, 0, down, height), xharness.Rect(0, height, width, across))
 
     def screenshot(self):
-        """The client area once the program has painted (form1_probe settle)
-        and two grabs in a row agree."""
-        self.driver.session.run(self.driver.config["probe"], "settle")
-        return xharness.stable_image(
-            lambda: xharness.grab_screen(self.driver.connection, self.client_rect),
-            quiet=xharness.POLL_INTERVAL, what="the Windows program's window")
+        """The client area once the program has handled every input sent so
+        far and painted what it caused. Wine turns the X server's input
+        into the program's messages as it reads its X events: a ping's
+        answer shows them all in the program's queue. The probe then has a
+        pixel painted, which Windows does only once the queue is empty
+        (form1_probe idle); the paint reaches the X server once Wine sees the
+        queue empty, before it reads its next X event: pings follow until a
+        round brings no report of painting (xharness.wait_for_program). (A
+        ping round alone is not enough: the timer of a held scroll arrow
+        has Wine read its X events with input still queued.)"""
+        xharness.ping(self.x_window)
+        self.driver.session.run(self.driver.config["probe"], "idle")
+        xharness.wait_for_program(self.x_window)
+        return xharness.grab_screen(self.driver.connection, self.client_rect)
 
     def caption(self):
         return self.facts["caption"]

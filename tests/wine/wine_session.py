@@ -7,9 +7,10 @@ prefix under the build tree and one persistent wineserver.
 
 A prefix takes 0.6 GB (32-bit) to 1.3 GB (64-bit), almost all of it the
 DLLs and programs Wine installs and then only reads. The build boots one
-prefix for each kind (its own tools run in it) and finishes it once as the
-template; each desktop starts on a copy that hard-links those files and has
-its own registry, settings and user folders. The template lists what its
+prefix for each kind (the template step: nothing else in the build runs
+Wine) and finishes it as the template, again whenever the installed Wine's
+version changes; each desktop starts on a copy that hard-links those files
+and has its own registry, settings and user folders. The template lists what its
 copies share, and a desktop's stop fails if Wine has written to one of
 those files in place, which would have changed the template and every copy.
 
@@ -119,17 +120,22 @@ class Session:
 
 
 def template(config):
-    """Finishes the prefix the build has run its tools in (booted, Wine's
-    fonts, settings) and lists the files its copies will share. A finished
-    template is left alone until Wine updates it (a new Wine version)."""
+    """Boots and finishes the template prefix (Wine's fonts, settings) and
+    lists the files its copies will share. A template finished by the Wine
+    installed now is left alone; after an upgrade of Wine its first command
+    updates the prefix, which is then finished and listed again."""
     prefix = config["template"]
     session = Session(dict(config, prefix=prefix), display="")
-    # The build's own tools may have left a short-lived server on it.
+    # An interrupted run of this step may have left a short-lived server on it.
     session.wineserver("-w")
     listed = read_shared_list(prefix)
-    if listed and listed["wineVersion"] == wine_version(prefix):
+    installed = installed_wine_version(config)
+    if listed and listed.get("wineVersion") == installed:
         print(f"Wine prefix {prefix} is ready to copy")
         return
+    if listed:
+        print(f"Wine prefix {prefix} was finished by {listed.get('wineVersion')!r}; Wine is now "
+              f"{installed!r}: finishing it again")
     prepare_prefix(session, persistent=False)
     # The last Wine command's server writes the registry as it ends.
     session.wineserver("-w")
@@ -138,14 +144,19 @@ def template(config):
         status = os.stat(os.path.join(prefix, path))
         shared[path] = [status.st_size, status.st_mtime_ns]
     with open(os.path.join(prefix, SHARED_LIST), "w", encoding="utf-8") as file:
-        json.dump({"wineVersion": wine_version(prefix), "files": shared}, file)
+        json.dump({"wineVersion": installed, "files": shared}, file)
     print(f"Wine prefix {prefix} is ready to copy; its copies share {len(shared)} files")
 
 
-def wine_version(prefix):
-    """What Wine wrote when it last set the prefix up (a new Wine updates it)."""
-    with open(os.path.join(prefix, ".update-timestamp"), encoding="ascii", errors="replace") as file:
-        return file.read().strip()
+def installed_wine_version(config):
+    """The installed Wine's version as it states it, with Debian's package
+    version ("wine-8.0 (Debian 8.0~repack-4)")."""
+    done = subprocess.run([config["wine"], "--version"], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, timeout=COMMAND_TIMEOUT, check=False)
+    if done.returncode != 0 or not done.stdout.strip():
+        raise AssertionError(f"{config['wine']} --version failed with status {done.returncode}: "
+                             f"{done.stderr.strip()!r}")
+    return done.stdout.strip()
 
 
 def read_shared_list(prefix):
@@ -229,7 +240,8 @@ def prepare_prefix(session, persistent=True):
     """Makes the session's prefix ready and, with `persistent`, its
     wineserver persistent."""
     prefix = session.config["prefix"]
-    # The build may have left a short-lived server of its own on this prefix.
+    # A Wine command run on this prefix just before may leave its server up
+    # for a moment.
     session.wineserver("-w")
     if persistent:
         session.wineserver("-p")

@@ -9,12 +9,15 @@ One package, one module per responsibility:
              .stderr, .close), describe_status(status)
   window     Window, find_windows, wait_for_window, window_title,
              window_pid, wm_protocols, client_geometry, frame_geometry,
-             work_area, grab, ping, settle,
-             wait_for_stable_image, running(...), request_close
-  input      click, move_pointer, wheel, focus, press_keys, and the same on
-             screen coordinates (click_on_screen, wheel_on_screen, type_keys)
+             work_area, grab, ping, wait_for_program, settle,
+             wait_for_frame, window_manager_running, wait_for_window_manager,
+             running(...),
+             request_close
+  input      click, move_pointer, wheel, wheel_turns, focus, press_keys, and
+             the same on screen coordinates (click_on_screen, wheel_on_screen,
+             wheel_turns_on_screen, type_keys)
   pictures   grab_screen (in the byte order the X server reports),
-             stable_image, load_picture, compare_region, black_region_fault,
+             load_picture, compare_region, black_region_fault,
              count_differing, difference, save_image
 
 Every wait has a timeout and every failure raises HarnessError with a
@@ -28,13 +31,14 @@ session bus. The names below are the package's whole interface.
 from .errors import DEFAULT_TIMEOUT, POLL_INTERVAL, HarnessError
 from .geometry import Rect
 from .input import (KEY_DELAY_MS, click, click_on_screen, focus, move_pointer, move_pointer_on_screen,
-                    press_keys, type_keys, wheel, wheel_on_screen, xdotool)
-from .pictures import (QUIET_PERIOD, black_region_fault, compare_region, count_differing,
-                       difference, grab_screen, load_picture, pixel_layout, save_image,
-                       stable_image)
+                    press_keys, type_keys, wheel, wheel_on_screen, wheel_turns,
+                    wheel_turns_on_screen, xdotool)
+from .pictures import (black_region_fault, compare_region, count_differing, difference,
+                       grab_screen, load_picture, pixel_layout, save_image)
 from .program import Program, describe_status, launch
 from .server import (PASSED_THROUGH, SCREEN_DPI, SCREEN_HEIGHT, SCREEN_WIDTH, ServerRecord,
                      Session, SessionBus, XServer, process_start_time, read_display_number)
 from .window import (Window, client_geometry, find_windows, frame_geometry, grab, ping,
-                     request_close, running, settle, wait_for_stable_image, wait_for_window,
+                     request_close, running, settle, wait_for_frame, wait_for_program,
+                     wait_for_window, wait_for_window_manager, window_manager_running,
                      window_pid, window_title, wm_protocols, work_area)

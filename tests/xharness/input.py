@@ -63,6 +63,24 @@ def wheel_on_screen(display, x, y, direction, notches=1, shift=False):
             xdotool(name, "keyup", "shift")
 
 
+def wheel_turns_on_screen(display, x, y, directions, interval_ms, shift=False):
+    """Notches of the mouse wheel over x, y of the screen, one in each of
+    `directions` in turn, `interval_ms` apart, as a quick hand turns it."""
+    move_pointer_on_screen(display, x, y)
+    name = display.get_display_name()
+    steps = []
+    for direction in directions:
+        # xdotool's click waits 100 ms after itself unless told otherwise.
+        steps += ["click", "--delay", 0, WHEEL_BUTTONS[direction], "sleep", interval_ms / 1000]
+    if shift:
+        xdotool(name, "keydown", "shift")
+    try:
+        xdotool(name, *steps[:-2])
+    finally:
+        if shift:
+            xdotool(name, "keyup", "shift")
+
+
 def type_keys(display, *keys, delay_ms=KEY_DELAY_MS):
     """Real key presses into whatever window has the focus. Keys are X key
     names: "Tab", "space", "shift+Tab"."""
@@ -86,6 +104,13 @@ def wheel(window, x, y, direction, notches=1, shift=False):
     """Real notches of the mouse wheel over x, y of the window's client area."""
     area = client_geometry(window)
     wheel_on_screen(window.display, area.left + x, area.top + y, direction, notches, shift)
+
+
+def wheel_turns(window, x, y, directions, interval_ms, shift=False):
+    """wheel_turns_on_screen over x, y of the window's client area."""
+    area = client_geometry(window)
+    wheel_turns_on_screen(window.display, area.left + x, area.top + y, directions, interval_ms,
+                          shift)
 
 
 def focus(window):

@@ -3,15 +3,11 @@ saying how the two differ."""
 
 import os
 import tempfile
-import time
 
 from PIL import Image, ImageChops, ImageStat
 from Xlib import X
 
-from .errors import DEFAULT_TIMEOUT, POLL_INTERVAL, HarnessError
-
-# A picture counts as painted once it has not changed for this long.
-QUIET_PERIOD = 0.3
+from .errors import HarnessError
 
 # Where each colour lies in a 32-bit pixel, by the red channel's mask, for
 # either byte order; PIL names the bytes in memory order.
@@ -47,26 +43,6 @@ def grab_screen(display, rect):
                                             X.ZPixmap, 0xFFFFFFFF)
     return Image.frombytes("RGB", (rect.width, rect.height), reply.data, "raw",
                            pixel_layout(display))
-
-
-def stable_image(grab, quiet=QUIET_PERIOD, timeout=DEFAULT_TIMEOUT, until=None,
-                 what="the window"):
-    """Calls `grab()` until the picture has stayed the same for `quiet`
-    seconds (and, if given, `until(image)` holds) and returns it."""
-    deadline = time.monotonic() + timeout
-    last = grab()
-    since = time.monotonic()
-    while True:
-        time.sleep(POLL_INTERVAL)
-        current = grab()
-        now = time.monotonic()
-        if ImageChops.difference(current, last).getbbox() is not None:
-            last, since = current, now
-        elif now - since >= quiet and (until is None or until(current)):
-            return current
-        if now > deadline:
-            raise HarnessError(f"{what} did not settle into the expected picture within "
-                               f"{timeout:g} s")
 
 
 def load_picture(path):

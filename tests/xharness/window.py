@@ -9,12 +9,16 @@ import time
 from dataclasses import dataclass
 
 from Xlib import X, Xatom, display as xdisplay, error as xerror
+from Xlib.ext import damage
 from Xlib.protocol import event as xevent
 
 from .errors import DEFAULT_TIMEOUT, POLL_INTERVAL, HarnessError
 from .geometry import Rect
-from .pictures import QUIET_PERIOD, grab_screen, stable_image
+from .pictures import grab_screen
 from .program import describe_status, launch
+
+# How often a wait for a ping's answer looks at the connection again.
+PING_POLL = 0.005
 
 
 @dataclass(frozen=True)
@@ -144,6 +148,82 @@ def frame_geometry(window):
                 geometry.height + 2 * border)
 
 
+def _wait_for_event(connection, answers, deadline, failure):
+    """Reads the connection's events until `answers(event)` holds for one;
+    raises HarnessError(failure) at the deadline."""
+    while True:
+        while connection.pending_events():
+            if answers(connection.next_event()):
+                return
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise HarnessError(failure)
+        select.select([connection.fileno()], [], [], min(remaining, PING_POLL))
+
+
+def window_manager_running(display):
+    """Whether a window manager has announced itself (EWMH's
+    _NET_SUPPORTING_WM_CHECK on the root window)."""
+    check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    return display.screen().root.get_full_property(check, Xatom.WINDOW) is not None
+
+
+def wait_for_window_manager(display, timeout=DEFAULT_TIMEOUT):
+    """Returns once the window manager has handled every event the X server
+    had for it before the call. It matters for input: a window manager
+    that raises or focuses a window on a click holds each press in a grab
+    of its own until it has seen it, and only then lets the program have
+    it. Asked for frame extents (_NET_REQUEST_FRAME_EXTENTS), it answers
+    by setting _NET_FRAME_EXTENTS, after what came before: openbox for a
+    window of the harness's own not yet mapped, fluxbox for the root
+    window. `display`: a connection to the server."""
+    connection = xdisplay.Display(display.get_display_name())
+    try:
+        root = connection.screen().root
+        unmapped = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
+                                      event_mask=X.PropertyChangeMask)
+        root.change_attributes(event_mask=X.PropertyChangeMask)
+        extents = connection.intern_atom("_NET_FRAME_EXTENTS")
+        for window in (unmapped, root):
+            request = xevent.ClientMessage(
+                window=window, client_type=connection.intern_atom("_NET_REQUEST_FRAME_EXTENTS"),
+                data=(32, [0, 0, 0, 0, 0]))
+            root.send_event(request,
+                            event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        connection.flush()
+        _wait_for_event(connection,
+                        lambda event: event.type == X.PropertyNotify and event.atom == extents,
+                        time.monotonic() + timeout,
+                        f"the window manager did not answer a request for frame extents within "
+                        f"{timeout:g} s")
+    finally:
+        connection.close()
+
+
+def wait_for_frame(window, fits, timeout=DEFAULT_TIMEOUT):
+    """The window with its frame (frame_geometry) once `fits(frame)` holds,
+    looked at again each time a window manager moves or resizes a window;
+    as it is at the timeout otherwise. A window manager handles the
+    program's moves in its own time: a frame may still be on its way."""
+    connection = xdisplay.Display(window.display.get_display_name())
+    try:
+        connection.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        connection.sync()
+        deadline = time.monotonic() + timeout
+        while True:
+            frame = frame_geometry(window)
+            if fits(frame):
+                return frame
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return frame
+            select.select([connection.fileno()], [], [], remaining)
+            while connection.pending_events():
+                connection.next_event()
+    finally:
+        connection.close()
+
+
 def work_area(display):
     """The part of the screen a window manager leaves to windows
     (_NET_WORKAREA of the first desktop), else the whole screen."""
@@ -170,52 +250,101 @@ def grab(window, rect=None):
     return grab_screen(window.display, on_screen)
 
 
-def wait_for_stable_image(window, rect=None, quiet=QUIET_PERIOD, timeout=DEFAULT_TIMEOUT,
-                          until=None, what="the window"):
-    """Grabs until the picture has stayed the same for `quiet` seconds (and,
-    if given, `until(image)` holds) and returns it."""
-    return stable_image(lambda: grab(window, rect), quiet, timeout, until, what)
+class _ProgramWatch:
+    """A connection of the watcher's own to the program's window: pings it
+    as a window manager does and counts the X Damage extension's reports
+    of what lands in it, both on this one connection, so that they arrive
+    in the order in which the X server handled them."""
+
+    def __init__(self, window):
+        if "_NET_WM_PING" not in wm_protocols(window):
+            raise HarnessError("the window does not answer _NET_WM_PING")
+        self.display = xdisplay.Display(window.display.get_display_name())
+        try:
+            if not self.display.has_extension("DAMAGE"):
+                raise HarnessError("the X server has no DAMAGE extension, through which the "
+                                   "harness learns that the program has painted")
+            self.display.damage_query_version()
+            self.window = self.display.create_resource_object("window", window.id)
+            self.window.damage_create(damage.DamageReportRawRectangles)
+            self.damage_notify = self.display.extension_event.DamageNotify
+            # The answer goes to the root window, for whoever selects
+            # (sub)structure events there.
+            self.display.screen().root.change_attributes(
+                event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
+            self.protocols = self.display.intern_atom("WM_PROTOCOLS")
+            self.net_wm_ping = self.display.intern_atom("_NET_WM_PING")
+            self.display.sync()
+        except BaseException:
+            self.display.close()
+            raise
+        self.stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
+
+    def close(self):
+        self.display.close()
+
+    def ping(self, deadline):
+        """Pings the window and waits for the answer; returns whether
+        anything was painted into the window meanwhile."""
+        self.stamp = (self.stamp + 1) & 0xFFFFFFFF
+        message = xevent.ClientMessage(window=self.window, client_type=self.protocols,
+                                       data=(32, [self.net_wm_ping, self.stamp, self.window.id,
+                                                  0, 0]))
+        self.window.send_event(message, event_mask=X.NoEventMask)
+        self.display.flush()
+        painted = []
+
+        def answers(event):
+            if event.type == self.damage_notify:
+                painted.append(event)
+            return (event.type == X.ClientMessage and event.client_type == self.protocols
+                    and event.data[1][0] == self.net_wm_ping and event.data[1][1] == self.stamp)
+
+        _wait_for_event(self.display, answers, deadline, "the program did not answer a ping in "
+                                                         "time (it is not handling its events)")
+        return bool(painted)
 
 
 def ping(window, timeout=DEFAULT_TIMEOUT):
-    """Sends _NET_WM_PING, as a window manager does, and waits for the answer:
-    once it arrives the program has handled every event sent before it."""
-    display = window.display
-    if "_NET_WM_PING" not in wm_protocols(window):
-        raise HarnessError("the window does not answer _NET_WM_PING")
-    root = display.screen().root
-    # The answer goes to the root window for whoever selects StructureNotify there.
-    root.change_attributes(event_mask=X.StructureNotifyMask)
-    protocols = window.atom("WM_PROTOCOLS")
-    net_wm_ping = window.atom("_NET_WM_PING")
-    stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
-    message = xevent.ClientMessage(window=window.handle, client_type=protocols,
-                                   data=(32, [net_wm_ping, stamp, window.id, 0, 0]))
-    window.handle.send_event(message, event_mask=X.NoEventMask)
-    display.flush()
-    deadline = time.monotonic() + timeout
+    """Pings the window (_NET_WM_PING) as a window manager does and waits
+    for the answer, which the program gives as it reads its events, in
+    their order: once it arrives, the program has read every event the X
+    server had for it before."""
+    watch = _ProgramWatch(window)
     try:
-        while True:
-            while display.pending_events():
-                answer = display.next_event()
-                if (answer.type == X.ClientMessage and answer.client_type == protocols
-                        and answer.data[1][0] == net_wm_ping and answer.data[1][1] == stamp):
-                    return
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise HarnessError(f"the program did not answer a ping within {timeout:g} s "
-                                   "(it is not handling its events)")
-            select.select([display.fileno()], [], [], min(remaining, POLL_INTERVAL))
+        watch.ping(time.monotonic() + timeout)
     finally:
-        root.change_attributes(event_mask=X.NoEventMask)
-        display.flush()
+        watch.close()
+
+
+def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
+    """Returns once the program has handled every input the X server had
+    before the call, and what that input made it paint has landed in the
+    window. (xdotool has ended by then, so the server has its input; a
+    window manager that holds a click until it has seen it is waited for
+    first.) The program answers a ping (_NET_WM_PING) as it reads its events, in their
+    order, so the answer shows that every earlier input has been read. It
+    paints what the input caused before it reads the next ping (a Qt
+    program after the events at hand; a Windows program under Wine once its
+    queue is empty, before it waits again): pings follow until one whole
+    round brings no report of painting."""
+    if window_manager_running(window.display):
+        wait_for_window_manager(window.display, timeout)
+    watch = _ProgramWatch(window)
+    try:
+        deadline = time.monotonic() + timeout
+        watch.ping(deadline)
+        while watch.ping(deadline):
+            pass
+    finally:
+        watch.close()
 
 
 def settle(window, rect=None, timeout=DEFAULT_TIMEOUT):
-    """Waits until the program has handled all input sent so far and its
-    picture has stopped changing; returns that picture."""
-    ping(window, timeout)
-    return wait_for_stable_image(window, rect, timeout=timeout)
+    """What the window shows once the program has handled all input sent
+    so far and painted what it caused (wait_for_program)."""
+    wait_for_program(window, timeout)
+    return grab(window, rect)
 
 
 @contextlib.contextmanager
