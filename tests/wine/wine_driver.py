@@ -178,8 +178,13 @@ class WineRun:
         """The client area once the program has painted (form1_probe settle)
         and two grabs in a row agree."""
         self.driver.session.run(self.driver.config["probe"], "settle")
+        # Only the part on the screen: X refuses to read past its edge (a
+        # window Wine has sized for a higher dpi may be larger).
+        screen = self.driver.connection.screen()
+        on_screen = self.client_rect.intersection(xharness.Rect(0, 0, screen.width_in_pixels,
+                                                                screen.height_in_pixels))
         return xharness.stable_image(
-            lambda: xharness.grab_screen(self.driver.connection, self.client_rect),
+            lambda: xharness.grab_screen(self.driver.connection, on_screen),
             quiet=xharness.POLL_INTERVAL, what="the Windows program's window")
 
     def caption(self):
