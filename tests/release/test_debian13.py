@@ -158,6 +158,10 @@ class Debian13(unittest.TestCase):
 # program keeps the process id the harness started.
 CHROOT_SCRIPT = """set -e
 chroot=$1 root=$2 session=$3; shift 3
+# The mounts below must not reach the machine's own namespace: the mount that
+# holds ROOT turns private here (unshare's --propagation private would need
+# / to be a mount point, which it is not inside a chroot).
+mount --make-rprivate "$(findmnt --noheadings --output TARGET --target "$root")"
 mkdir -p "$root$session" "$root/tmp/.X11-unix"
 mount --bind "$session" "$root$session"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
@@ -183,7 +187,7 @@ def inside(root):
 
         def open(self):
             super().open()
-            self.emulator = [shutil.which("unshare"), "--mount", "--propagation", "private", "sh", "-c",
+            self.emulator = [shutil.which("unshare"), "--mount", "--propagation", "unchanged", "sh", "-c",
                              CHROOT_SCRIPT, "sh", chroot, root, self.session.root]
 
     # chroot is in /usr/sbin, which a user's PATH may lack.
