@@ -271,7 +271,8 @@ class OrcaSpeech(Form1Case):
                 announcement = ANNOUNCEMENT.format(model=model)
                 if step == "space":
                     xharness.press_keys(window, "space")
-                    since = self.wait_for_speech("space", since=since).index("space", since) + 1
+                    said = self.wait_for_speech("space", since=since)
+                    since = next(at for at in range(since, len(said)) if said[at].strip() == "space") + 1
                 else:
                     # The click also moves the focus; whether Orca speaks
                     # the button before the notification is its own choice.

@@ -153,10 +153,14 @@ def package_note_text(program):
     owner_line = next((line for line in lines if "FDO_PACKAGING_METADATA" in line), None)
     if owner_line is None or owner_line.split()[0] != "FDO":
         raise AssertionError(f"the .note.package of {program} is not an FDO packaging note:\n" + "\n".join(lines))
-    payload = next((line for line in lines if "Packaging Metadata:" in line), None)
-    if payload is None:
+    # Start files may bring notes of their own: Debian 13's arm64 cross
+    # toolchain's name it ("name":"cross-toolchain-base"). The program's is
+    # the one that names the program.
+    payloads = [line.split("Packaging Metadata:", 1)[1].strip() for line in lines if "Packaging Metadata:" in line]
+    if not payloads:
         raise AssertionError(f"readelf shows no packaging metadata in {program}:\n" + "\n".join(lines))
-    return payload.split("Packaging Metadata:", 1)[1].strip()
+    own = [payload for payload in payloads if re.search(rf'"name"\s*:\s*"{re.escape(EXECUTABLE)}"', payload)]
+    return (own or payloads)[0]
 
 
 def load_image(path):

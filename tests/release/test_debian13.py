@@ -140,8 +140,9 @@ class Debian13(unittest.TestCase):
                 self.assertRegex(output, rf"(?m)^Inst {re.escape(name)} .*\[arm64\]")
         with self.subTest(package="the face"):
             fonts = re.findall(rf"(?m)^Inst ({'|'.join(FONT_PACKAGES)}) \((\S+)", output)
+            other_fonts = re.findall(r"(?m)^Inst (fonts-\S+)", output)
             self.assertTrue(fonts, f"installing the package brings none of {FONT_PACKAGES}, only these fonts: "
-                                   f"{re.findall(r'(?m)^Inst (fonts-\S+)', output)}")
+                                   f"{other_fonts}")
             for font, version in fonts:
                 self.assertTrue(version_at_least(version, FONT_LEAST_VERSION),
                                 f"{font} {version} would be installed, older than Liberation {FONT_LEAST_VERSION}")
@@ -157,6 +158,10 @@ class Debian13(unittest.TestCase):
 # program keeps the process id the harness started.
 CHROOT_SCRIPT = """set -e
 chroot=$1 root=$2 session=$3; shift 3
+# The mounts below must not reach the machine's own namespace: the mount that
+# holds ROOT turns private here (unshare's --propagation private would need
+# / to be a mount point, which it is not inside a chroot).
+mount --make-rprivate "$(findmnt --noheadings --output TARGET --target "$root")"
 mkdir -p "$root$session" "$root/tmp/.X11-unix"
 mount --bind "$session" "$root$session"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
@@ -182,10 +187,13 @@ def inside(root):
 
         def open(self):
             super().open()
-            self.emulator = [shutil.which("unshare"), "--mount", "--propagation", "private", "sh", "-c",
+            self.emulator = [shutil.which("unshare"), "--mount", "--propagation", "unchanged", "sh", "-c",
                              CHROOT_SCRIPT, "sh", chroot, root, self.session.root]
 
-    chroot = tool("chroot", "coreutils")
+    # chroot is in /usr/sbin, which a user's PATH may lack.
+    chroot = shutil.which("chroot", path=f"{os.environ.get('PATH', '')}:/usr/sbin:/sbin")
+    if not chroot:
+        raise RuntimeError("'chroot' is not installed; install Debian's coreutils")
 
     def in_root(*command):
         return run([chroot, root, *command], "Running " + " ".join(command) + " in the Debian 13 system")

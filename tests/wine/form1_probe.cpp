@@ -464,6 +464,9 @@ int listen(const wchar_t* path, int count) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // The probe sees the system as it is: Wine 10, like Windows, tells a
+    // dpi-unaware process 96 dpi and gives it coordinates at 96 dpi.
+    SetProcessDPIAware();
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"inspect")
         return inspect();

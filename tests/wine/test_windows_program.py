@@ -26,6 +26,9 @@ from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
 DESIGN_DPI = 96
+# How far (px) the window's content may lie from where X reports the client
+# area when Wine has sized the window for another dpi.
+CONTENT_OFFSET_LIMIT = 16
 # Where version 6 of the common controls (visual styles) lives in Windows's
 # side-by-side store: a folder per processor, named as the manifest names it.
 COMMON_CONTROLS_6 = r"\winsxs\{architecture}_microsoft.windows.common-controls_6595b64144ccf1df_6."
@@ -128,6 +131,22 @@ class HighDpi(DriverCase):
         self.driver.session.run("reg", "add", DPI_KEY, "/v", "LogPixels", "/t", kind, "/d",
                                 str(value), "/f")
 
+    def content_offset(self, shot, reference):
+        """Where the window's content lies in the screenshot against 96 dpi:
+        (0, 0) under Wine 8; Wine 10 sizes a dpi-unaware program's window
+        for the system's dpi (1270 x 895 at 120 dpi) but draws its content
+        unscaled, a few pixels higher than the client area X reports. The
+        label's strip, matched exactly, gives the offset; the other elements
+        are then compared there."""
+        label = LABEL1_OWN_RECT
+        want = reference.crop(label.box)
+        limit = CONTENT_OFFSET_LIMIT
+        for dy, dx in sorted(((dy, dx) for dy in range(-limit, limit + 1) for dx in range(-limit, limit + 1)),
+                             key=lambda offset: abs(offset[0]) + abs(offset[1])):
+            if not xharness.count_differing(shot.crop(label.moved(dx, dy).box), want):
+                return dx, dy
+        return 0, 0
+
     def test_text_keeps_the_layouts_size(self):
         """At 120 and 144 dpi the program's fonts stay at the layout's 96 dpi:
         the buttons' captions and the label look exactly as at 96 dpi,
@@ -142,8 +161,9 @@ class HighDpi(DriverCase):
                 with self.subTest(f"{dpi} dpi"), self.driver.start() as run:
                     self.assertEqual(run.facts["dpi"], dpi, "Wine did not take the dpi setting")
                     shot = run.screenshot()
+                    dx, dy = self.content_offset(shot, reference)
                     for name, rect in element_regions().items():
-                        differing = xharness.count_differing(shot.crop(rect.box),
+                        differing = xharness.count_differing(shot.crop(rect.moved(dx, dy).box),
                                                              reference.crop(rect.box))
                         if differing:
                             self.fail_with(shot, f"dpi {dpi}", f"at {dpi} dpi {name} looks "

@@ -201,7 +201,12 @@ class WineRun:
         xharness.ping(self.x_window)
         self.driver.session.run(self.driver.config["probe"], "idle")
         xharness.wait_for_program(self.x_window)
-        return xharness.grab_screen(self.driver.connection, self.client_rect)
+        # Only the part on the screen: X refuses to read past its edge (a
+        # window Wine has sized for a higher dpi may be larger).
+        screen = self.driver.connection.screen()
+        on_screen = self.client_rect.intersection(xharness.Rect(0, 0, screen.width_in_pixels,
+                                                                screen.height_in_pixels))
+        return xharness.grab_screen(self.driver.connection, on_screen)
 
     def caption(self):
         return self.facts["caption"]
