@@ -18,13 +18,17 @@
 # dist/win/installer.wxs.in). Every entry of the changelog, a new Debian
 # revision too, must give a higher one, in the order Debian sorts them:
 #
-#   upstream major.minor[.patch], Debian revision R[+local]
+#   upstream major.minor[.patch], Debian revision R[+local|~local]
 #   -> major.minor.(patch * 1000 + R * 10 + L)
 #
 # where L is 1 for a build derived from revision R (a "+" suffix, as a repair
-# shop's build appends, "1.0-1+shop.fix.example") and 0 otherwise. So
-# 1.0-1 -> 1.0.10, 1.0-1+shop.x -> 1.0.11, 1.0-2 -> 1.0.20, 1.0.1-1 -> 1.0.1010,
-# 1.1-1 -> 1.1.10. The fields are bounded so that the mapping keeps Debian's
+# shop's build appends, "1.0-1+shop.fix.example"), -2 for a build that sorts
+# before R (a "~" suffix, as a package built for another Debian release is
+# numbered, "1.0-1~deb13u1"), -1 for a build derived from that one
+# ("1.0-1~deb13u1+shop.x"), and 0 otherwise. So 1.0-1~deb13u1 -> 1.0.8,
+# 1.0-1 -> 1.0.10, 1.0-1+shop.x -> 1.0.11, 1.0-2 -> 1.0.20,
+# 1.0.1-1 -> 1.0.1010, 1.1-1 -> 1.1.10. A "~" build of revision 0 would sort
+# below every other, and is refused. The fields are bounded so that the mapping keeps Debian's
 # order: major up to 255, minor up to 99 (the version strings' two digits),
 # patch up to 64, revision up to 99. Two derived builds of one revision (two
 # shops, or one shop's corrected pictures) share a version; the installer
@@ -41,9 +45,9 @@ set(VARO_INSTALLER_REVISION_STEP 10)
 # the installer's version, or <prefix>_ERROR saying why it has none.
 function(varo_debian_version version prefix)
     set(error "")
-    set(rule "Write it as MAJOR.MINOR[.PATCH]-REVISION[+LOCAL] (say 1.0-1, or 1.0-1+shop.fix.example), \
-without an epoch")
-    if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)(\\.([0-9]+))?-([0-9]+)(\\+[0-9A-Za-z.+~]*)?$")
+    set(rule "Write it as MAJOR.MINOR[.PATCH]-REVISION[+LOCAL|~LOCAL] (say 1.0-1, 1.0-1+shop.fix.example \
+or 1.0-1~deb13u1), without an epoch")
+    if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)(\\.([0-9]+))?-([0-9]+)([+~][0-9A-Za-z.+~]*)?$")
         set(error "The Debian version \"${version}\" has no Windows Installer version. ${rule}.")
     else()
         set(major "${CMAKE_MATCH_1}")
@@ -75,6 +79,17 @@ ${VARO_INSTALLER_MAX_${upper}}, the highest whose Windows Installer version stil
     endif()
     if(local STREQUAL "")
         set(derived 0)
+    elseif(local MATCHES "^~")
+        if(revision EQUAL 0)
+            set(${prefix}_ERROR "The Debian version \"${version}\": a \"~\" build of revision 0 sorts below \
+every Windows Installer version of its upstream version. ${rule}." PARENT_SCOPE)
+            return()
+        endif()
+        if(local MATCHES "[+]")
+            set(derived -1)
+        else()
+            set(derived -2)
+        endif()
     else()
         set(derived 1)
     endif()

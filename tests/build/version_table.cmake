@@ -24,7 +24,11 @@ set(versions
     "255.99.64-99+local|255.99.64|255.99.64991"
     "1:1.0-1||has no Windows Installer version"
     "1.0||has no Windows Installer version"
-    "1.0-1~bpo12+1||has no Windows Installer version"
+    "1.0-1~deb13u1|1.0|1.0.8"
+    "1.0-1~deb13u1+shop.fix.example|1.0|1.0.9"
+    "1.0-2~bpo12+1|1.0|1.0.19"
+    "1.0-0~deb13u1||a \"~\" build of revision 0"
+    "1.0-1ubuntu1~x||has no Windows Installer version"
     "1.0-1ubuntu1||has no Windows Installer version"
     "1.0.0.1-1||has no Windows Installer version"
     "1.0-100||its revision 100 is above 99"
@@ -51,7 +55,7 @@ endforeach()
 
 # In Debian's order: each installer version above the one before, but for
 # two builds derived from one revision, which share theirs.
-set(ordered 1.0-0 1.0-1 1.0-1+shop.a 1.0-1+shop.b 1.0-2 1.0-9+shop.a 1.0-10 1.0-99 1.0.1-1 1.0.64-99+x 1.1-1
+set(ordered 1.0-0 1.0-0+shop.a 1.0-1~deb13u1 1.0-1~deb13u1+shop.a 1.0-1 1.0-1+shop.a 1.0-1+shop.b 1.0-2 1.0-9+shop.a 1.0-10 1.0-99 1.0.1-1 1.0.64-99+x 1.1-1
             1.99-1 2.0-1 255.99.64-99)
 find_program(DPKG dpkg)
 set(previous "")
