@@ -1,10 +1,17 @@
 #include "drawing.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace artwork {
+
+void releaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 void setColor(cairo_t* cr, Rgb c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);

@@ -44,6 +44,11 @@ inline constexpr const char* Font = "DejaVu Sans";
 
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
+// Cairo and fontconfig keep their font caches until the process ends; a
+// program that has drawn text lets go of them last, so that a leak check at
+// exit sees only what is really left behind.
+void releaseFontCaches();
+
 // Adds a closed rectangle with corners rounded by `radius` to the current path.
 void roundedRect(cairo_t* cr, Rect r, double radius);
 

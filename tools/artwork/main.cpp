@@ -1,3 +1,4 @@
+#include "drawing.h"
 #include "pictures.h"
 
 #include <exception>
@@ -20,7 +21,9 @@ int main(int argc, char** argv) {
         }
     } catch (const std::exception& e) {
         std::cerr << "artwork: " << e.what() << '\n';
+        artwork::releaseFontCaches();
         return 1;
     }
+    artwork::releaseFontCaches();
     return 0;
 }

@@ -258,5 +258,7 @@ int main(int argc, char** argv) {
                      "SHEET names\n";
         return 2;
     }
-    return run(argv[1], argv[2], VARO_BUNDLED_PICTURES);
+    const int status = run(argv[1], argv[2], VARO_BUNDLED_PICTURES);
+    artwork::releaseFontCaches();
+    return status;
 }

@@ -4,6 +4,7 @@
 // the pictures in assets/ (what tools/artwork/regenerate.sh relies on).
 
 #include "canvas.h"
+#include "drawing.h"
 #include "jpeg_writer.h"
 #include "pictures.h"
 
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -321,10 +321,7 @@ TEST(Artwork, RegeneratingWritesTheShippedBytes) {
 // sanitizer run checks for leaks at exit, so the tests free them last.
 class FontCaches : public ::testing::Environment {
 public:
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
+    void TearDown() override { artwork::releaseFontCaches(); }
 };
 
 const auto* const fontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
