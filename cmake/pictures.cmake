@@ -42,8 +42,9 @@ function(varo_picture_folder folder origin)
     set(${folder} "${picture_dir}" PARENT_SCOPE)
 endfunction()
 
-# varo_picture_check_pairs(<folder> <result>): ELEMENT=FILE for each picture.
-function(varo_picture_check_pairs folder result)
+# varo_picture_pairs(<separator> <folder> <result>): one text a picture, its
+# element, <separator>, then its file's name after <folder> (none if empty).
+function(varo_picture_pairs separator folder result)
     set(pairs "")
     list(LENGTH VARO_PICTURES length)
     math(EXPR last "${length} - 1")
@@ -51,20 +52,26 @@ function(varo_picture_check_pairs folder result)
         math(EXPR next "${position} + 1")
         list(GET VARO_PICTURES ${position} element)
         list(GET VARO_PICTURES ${next} file_name)
-        list(APPEND pairs "${element}=${folder}/${file_name}")
+        if(folder STREQUAL "")
+            list(APPEND pairs "${element}${separator}${file_name}")
+        else()
+            list(APPEND pairs "${element}${separator}${folder}/${file_name}")
+        endif()
     endforeach()
+    set(${result} "${pairs}" PARENT_SCOPE)
+endfunction()
+
+# varo_picture_check_pairs(<folder> <result>): ELEMENT=FILE for each picture.
+function(varo_picture_check_pairs folder result)
+    varo_picture_pairs("=" "${folder}" pairs)
     set(${result} "${pairs}" PARENT_SCOPE)
 endfunction()
 
 # cmake -P cmake/pictures.cmake prints the table, one "element file" a line:
 # scripts/release checks and publishes a shop's folder by it.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-    list(LENGTH VARO_PICTURES length)
-    math(EXPR last "${length} - 1")
-    foreach(position RANGE 0 ${last} 2)
-        math(EXPR next "${position} + 1")
-        list(GET VARO_PICTURES ${position} element)
-        list(GET VARO_PICTURES ${next} file_name)
-        message("${element} ${file_name}")
+    varo_picture_pairs(" " "" lines)
+    foreach(line IN LISTS lines)
+        message("${line}")
     endforeach()
 endif()
