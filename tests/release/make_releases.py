@@ -7,8 +7,10 @@ first with umask 022, TZ=UTC and LANG=C; the second with umask 002 and an
 environment as hostile as a developer's: another time zone, LANG=fr_FR.UTF-8,
 another compiler and flags for C, C++ and the linker, make's and CMake's
 settings, dpkg's DEB_* options, a HOME whose .gitconfig turns core.autocrlf
-on, all under faketime a day ahead (the release starts again in an empty
-environment, so the clock reaches only that start). Then, in the first
+on, a TMPDIR (where scripts/release makes its work folder, and so builds)
+of another length with a space in it, all under faketime a day ahead (the
+release starts again in an empty environment, so the clock reaches only
+that start). Then, in the first
 clone, a shop's release with the test's own pictures (the bundled ones in
 negative) and address; in the second, under the same hostile environment,
 one with an address that no quoting may break (HOSTILE_ADDRESS), from a
@@ -126,6 +128,17 @@ def hostile_shop_pictures(pictures, destination):
     return destination
 
 
+def second_work_parent(first, folder):
+    """The second release's TMPDIR: a path of another length than the
+    first's, so that no build path can hide behind a random name of the same
+    size, and with a space, which dpkg-buildflags leaves unmapped."""
+    parent = os.path.join(folder, "temporary files")
+    while len(parent) == len(first):
+        parent += "+"
+    os.makedirs(parent)
+    return parent
+
+
 def main():
     source = setting("VARO_SOURCE_DIR")
     if os.path.exists(WORK):
@@ -142,8 +155,11 @@ def main():
 
     locale = ".".join(SECOND_LOCALE)
     home = hostile_home(os.path.join(WORK, "hostile home"))
+    first_parent = os.environ.get("TMPDIR") or "/tmp"
+    second_parent = second_work_parent(first_parent, os.path.join(WORK, "a second checkout"))
     varied = dict(os.environ, TZ=SECOND_TIME_ZONE, LANG=locale, LC_ALL=locale,
-                  LOCPATH=compiled_locale(*SECOND_LOCALE), HOME=home, **HOSTILE_ENVIRONMENT)
+                  LOCPATH=compiled_locale(*SECOND_LOCALE), HOME=home, TMPDIR=second_parent,
+                  **HOSTILE_ENVIRONMENT)
     faketime = shutil.which("faketime") or sys.exit("faketime is missing: install Debian's faketime "
                                                     "(scripts/install-deps test)")
     release(second, "second", env=varied, prefix=(faketime, "-f", SECOND_CLOCK), umask=0o002)
@@ -159,8 +175,9 @@ def main():
             "shop": release_folder(first, shop=True), "shopPictures": pictures,
             "hostileShop": release_folder(second, shop=True), "hostileShopPictures": hostile_pictures,
             "checkouts": [first, second],
-            # Where scripts/release made its work folder, varo-release.XXXXXX.
-            "workParent": os.environ.get("TMPDIR") or "/tmp"}
+            # Where scripts/release made each one's work folder, varo-release.XXXXXX.
+            "workParents": {"first": first_parent, "second": second_parent, "shop": first_parent,
+                            "hostileShop": second_parent}}
     with open(os.path.join(WORK, "release-made.json"), "w") as file:
         json.dump(made, file, indent=2)
 

@@ -10,11 +10,13 @@ import lzma
 import os
 import re
 import shutil
+import struct
 import subprocess
 import tarfile
 import tempfile
 import unittest
 import zipfile
+import zlib
 
 from packaging_support import run
 from release_support import PACKAGE, PROCESSORS, PROGRAM, is_record, made, sha256, windows_file
@@ -88,8 +90,55 @@ def unpacked_contents(path, into):
             shutil.copyfileobj(packed, out)
         return unpacked_contents(plain, folder)
     else:
-        return [path]
+        sections = compressed_elf_sections(path)
+        if not sections:
+            return [path]
+        os.makedirs(folder)
+        plain = os.path.join(folder, "compressed sections")
+        with open(plain, "wb") as out:
+            out.write(sections)
+        return [path, plain]
     return members_of(folder)
+
+
+# An ELF file's layout (ELF32 or ELF64): where its section headers are
+# found, and how a section header and a compressed section's header read.
+ELF_MAGIC = b"\x7fELF"
+ELF_LAYOUTS = {
+    1: {"table": ("I", 0x20, 0x2E), "section": "IIIIII", "compression": ("II", 12)},
+    2: {"table": ("Q", 0x28, 0x3A), "section": "IIQQQQ", "compression": ("I4xQ", 24)},
+}
+SHF_COMPRESSED = 0x800
+ELFCOMPRESS_ZLIB = 1
+
+
+def compressed_elf_sections(path):
+    """The text of an ELF file's compressed sections, decompressed (the
+    debugging information of a -dbgsym package is zlib-compressed, and a
+    path inside would otherwise go unseen); b"" for any other file."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if not data.startswith(ELF_MAGIC):
+        return b""
+    layout = ELF_LAYOUTS[data[4]]
+    order = {1: "<", 2: ">"}[data[5]]
+    offset_format, offset_at, entry_size_at = layout["table"]
+    (table,) = struct.unpack_from(order + offset_format, data, offset_at)
+    entry_size, count = struct.unpack_from(order + "HH", data, entry_size_at)
+    compression_format, compression_size = layout["compression"]
+    text = b""
+    for index in range(count):
+        _, _, flags, _, start, size = struct.unpack_from(order + layout["section"], data, table + index * entry_size)
+        if not flags & SHF_COMPRESSED:
+            continue
+        kind, plain_size = struct.unpack_from(order + compression_format, data, start)
+        if kind != ELFCOMPRESS_ZLIB:
+            raise AssertionError(f"{path}: section {index} is compressed in a way (type {kind}) this test cannot read")
+        plain = zlib.decompress(data[start + compression_size:start + size])
+        if len(plain) != plain_size:
+            raise AssertionError(f"{path}: section {index} decompresses to {len(plain)} bytes, not {plain_size}")
+        text += plain
+    return text
 
 
 def members_of(folder):
@@ -158,12 +207,13 @@ class ReleaseFiles(unittest.TestCase):
         """Neither the clone's path nor the release's own work folder (the
         varo-release.XXXXXX that scripts/release makes under TMPDIR, where
         the packages and programs are built from the commit's archive) in
-        any file, once every member is unpacked."""
-        work_folder = re.compile(re.escape(os.path.join(self.made["workParent"], "varo-release.")
-                                           .encode()) + rb"[A-Za-z0-9]{6}")
+        any file, once every member is unpacked and every compressed ELF
+        section (a debug file's) decompressed."""
         releases = {"first": self.first, "second": self.second, "shop": self.made["shop"]}
         for what, folder in releases.items():
             checkout = next(path for path in self.made["checkouts"] if folder.startswith(path))
+            work_folder = re.compile(re.escape(os.path.join(self.made["workParents"][what], "varo-release.")
+                                               .encode()) + rb"[A-Za-z0-9]{6}")
             for name in release_files(folder):
                 with self.subTest(f"{what} {name}"), \
                         tempfile.TemporaryDirectory(prefix="varo-unpacked-") as into:
