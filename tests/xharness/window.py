@@ -317,25 +317,34 @@ def ping(window, timeout=DEFAULT_TIMEOUT):
         watch.close()
 
 
+# Rounds of pings in a row without painting after which a program is done
+# (wait_for_program).
+QUIET_PING_ROUNDS = 2
+
+
 def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
     """Returns once the program has handled every input the X server had
     before the call, and what that input made it paint has landed in the
     window. (xdotool has ended by then, so the server has its input; a
     window manager that holds a click until it has seen it is waited for
-    first.) The program answers a ping (_NET_WM_PING) as it reads its events, in their
-    order, so the answer shows that every earlier input has been read. It
-    paints what the input caused before it reads the next ping (a Qt
-    program after the events at hand; a Windows program under Wine once its
-    queue is empty, before it waits again): pings follow until one whole
-    round brings no report of painting."""
+    first.) The program answers a ping (_NET_WM_PING) as it reads its
+    events, in their order, so the first answer shows that every earlier
+    input has been read. Reading is not yet handling: a Qt program hands
+    the input it has read to its widgets on a later turn of its event loop,
+    and paints what that caused on a later turn still (a Windows program
+    under Wine paints once its queue is empty); each answer takes at least
+    one more turn. So pings follow until two rounds in a row bring no
+    report of painting: by then the turns that handle the input and paint
+    have passed, and whatever they painted was reported."""
     if window_manager_running(window.display):
         wait_for_window_manager(window.display, timeout)
     watch = _ProgramWatch(window)
     try:
         deadline = time.monotonic() + timeout
         watch.ping(deadline)
-        while watch.ping(deadline):
-            pass
+        quiet_rounds = 0
+        while quiet_rounds < QUIET_PING_ROUNDS:
+            quiet_rounds = 0 if watch.ping(deadline) else quiet_rounds + 1
     finally:
         watch.close()
 
