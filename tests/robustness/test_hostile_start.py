@@ -89,6 +89,15 @@ def made(place, name, mode):
     return path
 
 
+def full_stacks_under_sanitizer():
+    """Under the sanitizer run, AddressSanitizer's slower unwinder for
+    allocations: Qt's libraries keep no frame pointers, so only it names
+    the Qt function behind a block Qt leaks, by which tests/sanitizer/lsan.supp
+    knows it (Qt 6.8's xcb fallback after the Wayland plugin failed)."""
+    options = os.environ.get("ASAN_OPTIONS")
+    return {"ASAN_OPTIONS": options + ":fast_unwind_on_malloc=0"} if options else {}
+
+
 def missing(place, name):
     return os.path.join(place, name, "never-made")
 
@@ -114,7 +123,8 @@ ENVIRONMENTS = {
     "no locale variables": lambda p: ({}, ("LANG", "LC_ALL", "LANGUAGE")),
     "QT_SCALE_FACTOR=1": lambda p: ({"QT_SCALE_FACTOR": "1"}, ()),
     "QT_QPA_PLATFORM=xcb": lambda p: ({"QT_QPA_PLATFORM": "xcb"}, ()),
-    "QT_QPA_PLATFORM=wayland;xcb": lambda p: ({"QT_QPA_PLATFORM": "wayland;xcb"}, ()),
+    "QT_QPA_PLATFORM=wayland;xcb": lambda p: ({"QT_QPA_PLATFORM": "wayland;xcb", **full_stacks_under_sanitizer()},
+                                              ()),
     "QT_STYLE_OVERRIDE of a style not installed": lambda p: ({"QT_STYLE_OVERRIDE": "kvantum"}, ()),
     "HOME read-only": lambda p: ({"HOME": made(p, "home", READ_ONLY)}, ()),
     "HOME missing": lambda p: ({"HOME": missing(p, "home")}, ()),
