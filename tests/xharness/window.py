@@ -319,7 +319,7 @@ def ping(window, timeout=DEFAULT_TIMEOUT):
 
 # Rounds of pings in a row without painting after which a program is done
 # (wait_for_program).
-QUIET_PING_ROUNDS = 2
+QUIET_PING_ROUNDS = 3
 
 
 def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
@@ -331,11 +331,13 @@ def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
     events, in their order, so the first answer shows that every earlier
     input has been read. Reading is not yet handling: a Qt program hands
     the input it has read to its widgets on a later turn of its event loop,
-    and paints what that caused on a later turn still (a Windows program
-    under Wine paints once its queue is empty); each answer takes at least
-    one more turn. So pings follow until two rounds in a row bring no
-    report of painting: by then the turns that handle the input and paint
-    have passed, and whatever they painted was reported."""
+    and what that caused (a picture shown, a button's hover look) is laid
+    out and painted on later turns still, each a posted event of the one
+    before (a Windows program under Wine paints once its queue is empty);
+    each answer takes at least one more turn. So pings follow until three
+    rounds in a row bring no report of painting: by then the turns that
+    handle the input, lay out and paint have passed, and whatever they
+    painted was reported."""
     if window_manager_running(window.display):
         wait_for_window_manager(window.display, timeout)
     watch = _ProgramWatch(window)
