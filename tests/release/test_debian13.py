@@ -41,8 +41,9 @@ FONT_LEAST_VERSION = "2.1"
 # links, under Debian 13's names (Qt's and others' t64 packages, which
 # provide the Debian 12 names the package depends on).
 ARM64_LIBRARIES = ("libc6", "libstdc++6", "libqt6core6t64", "libqt6gui6", "libqt6widgets6", "libturbojpeg0")
-# repair.example in Liberation Sans Bold at 16 px ends at x = 116 or 117; in
-# DejaVu Sans Bold, what a system without Liberation draws it in, at x = 139.
+# repair.example in Liberation Sans Bold at 16 px ends at x = 115; in DejaVu
+# Sans Bold, what a system without Liberation draws it in, at x = 137
+# (docs/label-width.md).
 ADDRESS_END_LIMIT = 121
 
 MACHINE = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
