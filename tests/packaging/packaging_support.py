@@ -102,7 +102,7 @@ def clean_copy(source, destination):
 #   /usr/bin/ls fails that check too. On arm64 it is another processor's.
 # - branch protection, the AArch64 BTI/PAC property: checked on every
 #   processor, and for x86 there is none; the arm64 program's start files
-#   carry no AArch64 feature note either (README, "Every build is hardened").
+#   carry no AArch64 feature note either (docs/hardening.md).
 # The instructions both compile into the program's own code are checked by
 # the package test. Every other check must pass.
 WAIVED_HARDENING_CHECKS = ("--nocfprotection", "--nobranchprotection")

@@ -272,7 +272,7 @@ class ReleaseFiles(unittest.TestCase):
         function, source_file = KNOWN_FUNCTION
         for processor, triplet in PROCESSORS.items():
             with self.subTest(processor), tempfile.TemporaryDirectory(prefix="varo-debug-") as into:
-                # As the README says: both zips of the processor unpacked into one folder.
+                # As docs/windows-program.md says: both zips of the processor unpacked into one folder.
                 for kind in ("", "-debug"):
                     with zipfile.ZipFile(windows_file(self.first, processor, kind)) as archive:
                         archive.extractall(into)
