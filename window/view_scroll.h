@@ -101,12 +101,9 @@ constexpr ViewSize viewWithin(int width, int height, int verticalWidth, int hori
 struct ViewOffset {
     int x = 0;
     int y = 0;
-
-    friend constexpr bool operator==(const ViewOffset&, const ViewOffset&) = default;
 };
 
-// Where a scrolling key takes the view: down the layout, or across it with
-// Shift, as Shift turns the wheel across.
+// Where a scrolling key takes the view; Shift turns it across.
 constexpr ViewOffset afterKey(ScrollKey key, bool shift, ViewOffset offset, const ViewSize& view) {
     if (shift)
         offset.x = view.across().afterKey(key, offset.x);
