@@ -22,7 +22,7 @@ class PictureElement;
 // The program's one window. Everything is created, and every picture decoded,
 // in the constructor; load() then hides the model pictures before first show.
 // Its view scrolls by hand, not in a QScrollArea: that would put the elements three unnamed
-// levels below the window for screen readers, and scroll a page down on Shift+wheel.
+// levels below the window for screen readers, scroll down on Shift+wheel and drop pixel deltas.
 class Form1 final : public QWidget {
     Q_OBJECT
 
