@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace varo {
@@ -157,13 +156,9 @@ void Form1::keyPressEvent(QKeyEvent* event) {
         (*focused)->click();
         return;
     }
-    // A button passes on the scrolling keys too; Shift turns them across,
-    // as it turns the wheel.
+    // A button passes on the scrolling keys too.
     if (const std::optional<ScrollKey> key = scrollKey(event->key())) {
-        const bool across = event->modifiers().testFlag(Qt::ShiftModifier);
-        QScrollBar* bar = across ? horizontalBar_ : verticalBar_;
-        bar->setValue(ScrollAxis{across ? LayoutWidth : LayoutHeight, bar->pageStep()}.afterKey(
-            *key, bar->value()));
+        scrollTo(afterKey(*key, event->modifiers().testFlag(Qt::ShiftModifier), offset(), view_));
         return;
     }
     QWidget::keyPressEvent(event);
@@ -176,18 +171,26 @@ void Form1::resizeEvent(QResizeEvent* event) {
 
 void Form1::updateScrollBars() {
     const int thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const ScrollBarsShown shown = scrollBarsFor(width(), height(), thickness, thickness);
-    const ViewSize view = viewWithin(width(), height(), thickness, thickness);
-    horizontalBar_->setGeometry(0, view.height, view.width, thickness);
-    verticalBar_->setGeometry(view.width, 0, thickness, view.height);
-    for (auto [bar, axis] : {std::pair{horizontalBar_, ScrollAxis{LayoutWidth, view.width}},
-                             std::pair{verticalBar_, ScrollAxis{LayoutHeight, view.height}}}) {
+    view_ = viewWithin(width(), height(), thickness, thickness);
+    horizontalBar_->setGeometry(0, view_.height, view_.width, thickness);
+    verticalBar_->setGeometry(view_.width, 0, thickness, view_.height);
+    for (auto [bar, axis] :
+         {std::pair{horizontalBar_, view_.across()}, std::pair{verticalBar_, view_.down()}}) {
         // The range clamps the offset, which places the elements again.
         bar->setRange(0, axis.maximumOffset());
         bar->setPageStep(axis.view);
     }
-    horizontalBar_->setVisible(shown.horizontal);
-    verticalBar_->setVisible(shown.vertical);
+    horizontalBar_->setVisible(view_.bars.horizontal);
+    verticalBar_->setVisible(view_.bars.vertical);
+}
+
+ViewOffset Form1::offset() const {
+    return {horizontalBar_->value(), verticalBar_->value()};
+}
+
+void Form1::scrollTo(ViewOffset offset) {
+    horizontalBar_->setValue(offset.x);
+    verticalBar_->setValue(offset.y);
 }
 
 void Form1::placeElements() {
@@ -200,31 +203,28 @@ void Form1::placeElements() {
 }
 
 void Form1::wheelEvent(QWheelEvent* event) {
-    // Shift turns the wheel across, as in every scrolled view of the desktop.
+    // Qt counts a turn up, or to the left, as positive; a touchpad's
+    // swipe comes in pixels too where the platform gives them.
     const QPoint angle = event->angleDelta();
-    const bool across = angle.x() != 0 || event->modifiers().testFlag(Qt::ShiftModifier);
-    QScrollBar* bar = across ? horizontalBar_ : verticalBar_;
-    // Qt counts a turn up, or to the left, as positive.
-    const int delta = angle.x() != 0 ? angle.x() : angle.y();
-    bar->setValue(bar->value() +
-                  wheelScroll(delta, QApplication::wheelScrollLines(), bar->pageStep()));
+    const QPoint pixels = event->pixelDelta();
+    const bool tilted = angle.x() != 0 || pixels.x() != 0;
+    const WheelTurn turn{tilted ? angle.x() : angle.y(), tilted,
+                         event->modifiers().testFlag(Qt::ShiftModifier),
+                         tilted ? pixels.x() : pixels.y()};
+    scrollTo(wheel_.turn(turn, QApplication::wheelScrollLines(), offset(), view_));
     event->accept();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    // The focus coming back with the window is no move of the user's: the
-    // view stays where the user left it.
-    if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+    if (event->type() == QEvent::FocusIn) {
         const auto focused = std::ranges::find(commands_, watched);
-        if (focused != commands_.end()) {
-            const QRect place = toQRect(ModelTable[focused - commands_.begin()].buttonRect());
-            for (auto [bar, layout, first, size] :
-                 {std::tuple{horizontalBar_, LayoutWidth, place.left(), place.width()},
-                  std::tuple{verticalBar_, LayoutHeight, place.top(), place.height()}})
-                bar->setValue(
-                    ScrollAxis{layout, bar->pageStep()}.reveal(bar->value(), first, size));
-        }
+        if (focused != commands_.end())
+            scrollTo(
+                afterFocus(static_cast<int>(focused - commands_.begin()),
+                           static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason
+                               ? FocusArrival::CameBackWithWindow
+                               : FocusArrival::Moved,
+                           offset(), view_));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "address_label.h"
 #include "embedded_pictures.h"
 #include "form_description.h"
+#include "view_scroll.h"
 #include "web_address.h"
 
 #include <QWidget>
@@ -20,6 +21,8 @@ class PictureElement;
 
 // The program's one window. Everything is created, and every picture decoded,
 // in the constructor; load() then hides the model pictures before first show.
+// Its view scrolls by hand, not in a QScrollArea: that would put the elements three unnamed
+// levels below the window for screen readers, scroll down on Shift+wheel and drop pixel deltas.
 class Form1 final : public QWidget {
     Q_OBJECT
 
@@ -55,6 +58,8 @@ private:
     void select(int modelIndex);
     QScrollBar* addScrollBar(Qt::Orientation orientation, std::string_view accessibleName);
     void updateScrollBars();
+    design::ViewOffset offset() const;
+    void scrollTo(design::ViewOffset offset);
     // Every element at its layout place, seen through the view's offset.
     void placeElements();
 
@@ -64,6 +69,8 @@ private:
     Accessibility* accessibility_ = nullptr;
     QScrollBar* horizontalBar_ = nullptr;
     QScrollBar* verticalBar_ = nullptr;
+    design::ViewSize view_;
+    design::WheelSum wheel_;
 };
 
 } // namespace varo

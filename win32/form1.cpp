@@ -105,14 +105,6 @@ int requestedPosition(WORD request, const SCROLLINFO& bar) {
     }
 }
 
-// The layout's extent and the client area's, across (SB_HORZ) or down (SB_VERT).
-design::ScrollAxis scrollAxis(HWND window, int bar) {
-    RECT client;
-    GetClientRect(window, &client);
-    return bar == SB_HORZ ? design::ScrollAxis{design::LayoutWidth, client.right}
-                          : design::ScrollAxis{design::LayoutHeight, client.bottom};
-}
-
 Rgb systemColour(SystemColour colour) {
     return toRgb(GetSysColor(static_cast<int>(colour)));
 }
@@ -251,12 +243,12 @@ void Form1::updateScrollBars() {
     const auto style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
     const int verticalWidth = GetSystemMetrics(SM_CXVSCROLL);
     const int horizontalHeight = GetSystemMetrics(SM_CYHSCROLL);
-    const ViewSize view = viewWithin(client.right + ((style & WS_VSCROLL) ? verticalWidth : 0),
-                                     client.bottom + ((style & WS_HSCROLL) ? horizontalHeight : 0),
-                                     verticalWidth, horizontalHeight);
+    const ViewSize shown = viewWithin(client.right + ((style & WS_VSCROLL) ? verticalWidth : 0),
+                                      client.bottom + ((style & WS_HSCROLL) ? horizontalHeight : 0),
+                                      verticalWidth, horizontalHeight);
     // A page as large as the layout hides the bar.
-    for (const auto& [bar, axis] : {std::pair{SB_HORZ, ScrollAxis{LayoutWidth, view.width}},
-                                    std::pair{SB_VERT, ScrollAxis{LayoutHeight, view.height}}}) {
+    for (const auto& [bar, axis] :
+         {std::pair{SB_HORZ, shown.across()}, std::pair{SB_VERT, shown.down()}}) {
         SCROLLINFO info{};
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE;
@@ -269,11 +261,18 @@ void Form1::updateScrollBars() {
     scrollTo(SB_VERT, scrolled_.y);
 }
 
+ViewSize Form1::view() const {
+    RECT client;
+    GetClientRect(window_, &client);
+    return {client.right, client.bottom, {}};
+}
+
 void Form1::scrollTo(int bar, int position) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_POS;
-    info.nPos = scrollAxis(window_, bar).clamp(position);
+    const ViewSize shown = view();
+    info.nPos = (bar == SB_HORZ ? shown.across() : shown.down()).clamp(position);
     SetScrollInfo(window_, bar, &info, TRUE);
     LONG& offset = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
     if (offset == info.nPos)
@@ -282,13 +281,16 @@ void Form1::scrollTo(int bar, int position) {
     offset = info.nPos;
     // The client area's pixels and the buttons on them move together, as
     // they are on the screen; only what comes into view is painted, the
-    // buttons' parts included.
+    // buttons' parts included, and at once: the next step would move a strip
+    // still unpainted, and steps that come quicker than paints smear.
     ScrollWindowEx(window_, bar == SB_HORZ ? moved : 0, bar == SB_VERT ? moved : 0, nullptr,
                    nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void Form1::scrollBy(int bar, int pixels) {
-    scrollTo(bar, (bar == SB_HORZ ? scrolled_.x : scrolled_.y) + pixels);
+void Form1::scrollTo(ViewOffset offset) {
+    scrollTo(SB_HORZ, offset.x);
+    scrollTo(SB_VERT, offset.y);
 }
 
 void Form1::scrollOnRequest(int bar, WORD request) {
@@ -299,20 +301,26 @@ void Form1::scrollOnRequest(int bar, WORD request) {
     scrollTo(bar, requestedPosition(request, info));
 }
 
-void Form1::scrollOnKey(ScrollKey key) {
-    // Shift turns the keys across, as it turns the wheel.
-    const int bar = GetKeyState(VK_SHIFT) < 0 ? SB_HORZ : SB_VERT;
-    scrollTo(bar,
-             scrollAxis(window_, bar).afterKey(key, bar == SB_HORZ ? scrolled_.x : scrolled_.y));
+void Form1::scrollOnWheel(UINT message, WPARAM wParam) {
+    UINT lines = 1;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const bool tilted = message == WM_MOUSEHWHEEL;
+    // Tilted right, a positive horizontal delta, is towards the layout's end.
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    const WheelTurn turn{tilted ? -delta : delta, tilted,
+                         (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0};
+    scrollTo(wheel_.turn(turn,
+                         lines == WHEEL_PAGESCROLL ? WheelScrollsAPage : static_cast<int>(lines),
+                         offset(), view()));
 }
 
 void Form1::revealButton(HWND button) {
     const auto focused = std::ranges::find(commands_, button);
     if (focused == commands_.end())
         return;
-    const PixelRect place = ModelTable[focused - commands_.begin()].buttonRect().pixels();
-    scrollTo(SB_HORZ, scrollAxis(window_, SB_HORZ).reveal(scrolled_.x, place.left, place.width));
-    scrollTo(SB_VERT, scrollAxis(window_, SB_VERT).reveal(scrolled_.y, place.top, place.height));
+    scrollTo(afterFocus(static_cast<int>(focused - commands_.begin()),
+                        restoringFocus_ ? FocusArrival::CameBackWithWindow : FocusArrival::Moved,
+                        offset(), view()));
 }
 
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -358,30 +366,18 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         scrollOnRequest(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL: {
-        // Shift turns the wheel across, as in every scrolled view of the desktop.
-        const bool across = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT);
-        const int bar = across ? SB_HORZ : SB_VERT;
-        UINT lines = 1;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        // Tilted right, a positive horizontal delta, is towards the layout's end.
-        const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-        scrollBy(bar, wheelScroll(message == WM_MOUSEHWHEEL ? -delta : delta,
-                                  lines == WHEEL_PAGESCROLL ? WheelScrollsAPage
-                                                            : static_cast<int>(lines),
-                                  scrollAxis(window_, bar).view));
+    case WM_MOUSEHWHEEL:
+        scrollOnWheel(message, wParam);
         return 0;
-    }
     case WM_KEYDOWN:
         // Passed on by a model button.
         if (const std::optional<ScrollKey> key = scrollKey(wParam)) {
-            scrollOnKey(*key);
+            scrollTo(afterKey(*key, GetKeyState(VK_SHIFT) < 0, offset(), view()));
             return 0;
         }
         break;
     case ButtonFocused:
-        if (!restoringFocus_)
-            revealButton(reinterpret_cast<HWND>(lParam));
+        revealButton(reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel; erasing first would flicker
@@ -413,8 +409,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SETFOCUS:
-        // The focus coming back with the window is no move of the user's:
-        // the view stays where the user left it.
+        // The focus comes back to the button it left.
         if (focusToRestore_) {
             restoringFocus_ = true;
             SetFocus(focusToRestore_);

@@ -65,11 +65,14 @@ private:
     // A place on the layout, in the client area as it is scrolled now.
     RECT inView(const PixelRect& place) const;
     void updateScrollBars();
+    // The client area, which is the view: the window's own bars lie in its frame.
+    design::ViewSize view() const;
+    design::ViewOffset offset() const { return {scrolled_.x, scrolled_.y}; }
     // Moves the view to the bars' positions as Windows clamped them.
     void scrollTo(int bar, int position);
-    void scrollBy(int bar, int pixels);
+    void scrollTo(design::ViewOffset offset);
     void scrollOnRequest(int bar, WORD request);
-    void scrollOnKey(design::ScrollKey key);
+    void scrollOnWheel(UINT message, WPARAM wParam);
     void revealButton(HWND button);
     void paint();
     void paintElements(HDC dc, const RECT& clientArea) const;
@@ -88,6 +91,7 @@ private:
     bool restoringFocus_ = false;
     bool updatingBars_ = false;
     POINT scrolled_{}; // the layout's point at the client area's top left
+    design::WheelSum wheel_;
     std::unique_ptr<Accessibility> accessibility_; // from the buttons' creation to WM_DESTROY
 };
 

@@ -79,16 +79,55 @@ constexpr ScrollBarsShown scrollBarsFor(int width, int height, int verticalWidth
     return shown;
 }
 
-// What the view shows of a client area of this size once its bars take
-// their room.
+// What the view shows of the layout: its size, and the bars that took their
+// room from the client area.
 struct ViewSize {
     int width = 0;
     int height = 0;
+    ScrollBarsShown bars;
+
+    constexpr ScrollAxis across() const { return {LayoutWidth, width}; }
+    constexpr ScrollAxis down() const { return {LayoutHeight, height}; }
 };
+
+// The view of a client area of this size once its bars take their room.
 constexpr ViewSize viewWithin(int width, int height, int verticalWidth, int horizontalHeight) {
     const ScrollBarsShown shown = scrollBarsFor(width, height, verticalWidth, horizontalHeight);
     return {std::max(0, width - (shown.vertical ? verticalWidth : 0)),
-            std::max(0, height - (shown.horizontal ? horizontalHeight : 0))};
+            std::max(0, height - (shown.horizontal ? horizontalHeight : 0)), shown};
+}
+
+// The layout's point at the view's top left.
+struct ViewOffset {
+    int x = 0;
+    int y = 0;
+};
+
+// Where a scrolling key takes the view; Shift turns it across.
+constexpr ViewOffset afterKey(ScrollKey key, bool shift, ViewOffset offset, const ViewSize& view) {
+    if (shift)
+        offset.x = view.across().afterKey(key, offset.x);
+    else
+        offset.y = view.down().afterKey(key, offset.y);
+    return offset;
+}
+
+// How a model button came to have the focus.
+enum class FocusArrival {
+    Moved,             // by the user: Tab, the arrows, a click
+    CameBackWithWindow // the window active again, the focus back on the button it left
+};
+
+// Where the view goes as a model button takes the focus: just far enough to
+// show the button whole. The focus coming back with the window is no move
+// of the user's: the view stays where the user left it.
+constexpr ViewOffset afterFocus(int modelIndex, FocusArrival arrival, ViewOffset offset,
+                                const ViewSize& view) {
+    if (arrival == FocusArrival::CameBackWithWindow)
+        return offset;
+    const PixelRect place = ModelTable[modelIndex].buttonRect().pixels();
+    return {view.across().reveal(offset.x, place.left, place.width),
+            view.down().reveal(offset.y, place.top, place.height)};
 }
 
 // A turn of the wheel as both platforms count it: 120 to a notch, smaller
@@ -97,15 +136,62 @@ inline constexpr int WheelDeltaPerNotch = 120;
 // The desktop's setting of a wheel that scrolls a whole view per notch.
 inline constexpr int WheelScrollsAPage = -1;
 
-// How far a turn of `delta` (positive towards the layout's start: up, or
-// left) moves the view's offset, at `linesPerNotch` lines a notch as the
-// desktop is set.
-constexpr int wheelScroll(int delta, int linesPerNotch, int view) {
-    const long long notch = linesPerNotch == WheelScrollsAPage
-                                ? view
-                                : static_cast<long long>(linesPerNotch) * ScrollLinePixels;
-    return static_cast<int>(-delta * notch / WheelDeltaPerNotch);
-}
+// One wheel message, or one step of a touchpad's swipe.
+struct WheelTurn {
+    // In 120ths of a notch, positive towards the layout's start (up, or left).
+    int delta = 0;
+    // A wheel tilted sideways, or a swipe across.
+    bool tilted = false;
+    bool shift = false;
+    // The same turn in pixels, where the platform gives it so, positive
+    // towards the layout's start; 0 where it does not.
+    int pixels = 0;
+};
+
+// The wheel's rule: Shift turns it across, as in every scrolled view of the
+// desktop. A turn in pixels moves the view as far. Other turns add up, per
+// direction, until they make a step of the usual size (a line, or a view
+// where the desktop scrolls a page a notch), and what is left over waits
+// for the next turn: a fine wheel or a touchpad, sending small steps, moves
+// the view as far as a notch does. A turn the other way, or on the other
+// axis, starts the sum again. The window keeps one WheelSum for its life.
+class WheelSum {
+public:
+    // Where `turn` takes the view, at `linesPerNotch` lines a notch as the
+    // desktop is set.
+    constexpr ViewOffset turn(const WheelTurn& turn, int linesPerNotch, ViewOffset offset,
+                              const ViewSize& view) {
+        const bool across = turn.tilted || turn.shift;
+        const ScrollAxis axis = across ? view.across() : view.down();
+        int& position = across ? offset.x : offset.y;
+        if (turn.pixels != 0) {
+            *this = WheelSum{};
+            position = axis.clamp(position - turn.pixels);
+            return offset;
+        }
+        if (turn.delta == 0)
+            return offset;
+        const bool forward = turn.delta < 0;
+        if (across != across_ || forward != forward_)
+            sum_ = 0;
+        across_ = across;
+        forward_ = forward;
+        const bool byPage = linesPerNotch == WheelScrollsAPage;
+        // In 120ths of a step: exact, whatever the deltas and the setting.
+        sum_ += static_cast<long long>(turn.delta) * (byPage ? 1 : linesPerNotch);
+        const long long steps = sum_ / WheelDeltaPerNotch;
+        sum_ -= steps * WheelDeltaPerNotch;
+        const long long step = byPage ? axis.view : ScrollLinePixels;
+        position = static_cast<int>(
+            std::clamp<long long>(position - steps * step, 0, axis.maximumOffset()));
+        return offset;
+    }
+
+private:
+    bool across_ = false;
+    bool forward_ = false;
+    long long sum_ = 0;
+};
 
 // Where a window whose frame is `frame` goes on a screen whose work area is
 // `work`: where and as large as it is where the work area holds its size;

@@ -322,6 +322,54 @@ private slots:
             shows(grab, shown, form_->image(7)->image().copy(shown.translated(-board.topLeft()))));
     }
 
+    void fineTurnsScrollAsFarAsANotch_data() {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<QPoint>("pixels");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("120 x 1") << 120 << QPoint(0, -1) << QPoint() << none;
+        QTest::newRow("15 x 8") << 15 << QPoint(0, -8) << QPoint() << none;
+        QTest::newRow("12 x 10") << 12 << QPoint(0, -10) << QPoint() << none;
+        QTest::newRow("15 x 8 with Shift")
+            << 15 << QPoint(0, -8) << QPoint() << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("15 x 8 tilted") << 15 << QPoint(-8, 0) << QPoint() << none;
+        // A touchpad's swipe, where the platform gives it in pixels: the
+        // pixels count, not the angle beside them.
+        QTest::newRow("pixels, a notch's way 1 px at a time")
+            << -1 << QPoint(0, -1) << QPoint(0, -1) << none;
+    }
+
+    // Small turns, as touchpads and free-spinning wheels send them, move the
+    // view as far as one notch does: its pixels the same.
+    void fineTurnsScrollAsFarAsANotch() {
+        QFETCH(int, turns);
+        QFETCH(QPoint, angle);
+        QFETCH(QPoint, pixels);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        form_->resize(800, 600);
+        form_->command(7)->click();
+        const auto turn = [&](QPoint angleDelta, QPoint pixelDelta) {
+            QWheelEvent wheel(QPointF(200, 200), form_->mapToGlobal(QPointF(200, 200)), pixelDelta,
+                              angleDelta, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(form_.get(), &wheel);
+        };
+        turn(angle * (120 / std::max(std::abs(angle.x()), std::abs(angle.y()))), QPoint());
+        const QPoint notch(form_->horizontalScrollBar()->value(),
+                           form_->verticalScrollBar()->value());
+        QVERIFY2(notch != QPoint(), "a notch of the wheel did not scroll");
+        const QImage afterNotch = form_->grab().toImage();
+        form_->horizontalScrollBar()->setValue(0);
+        form_->verticalScrollBar()->setValue(0);
+        // In pixels: as many turns of a pixel as the notch moved.
+        const int count = turns > 0 ? turns : notch.manhattanLength();
+        for (int index = 0; index < count; ++index)
+            turn(angle, pixels);
+        QCOMPARE(QPoint(form_->horizontalScrollBar()->value(), form_->verticalScrollBar()->value()),
+                 notch);
+        QCOMPARE(form_->grab().toImage(), afterNotch);
+    }
+
     void growingBackShowsTheLayoutAsBefore() {
         form_->resize(800, 600);
         form_->horizontalScrollBar()->setValue(form_->horizontalScrollBar()->maximum());

@@ -7,6 +7,10 @@
 //                                   lines a notch
 //   form1_probe idle                returns once the program has handled its
 //                                   queue, input included, and painted
+//   form1_probe wheel DELTA COUNT [shift]   posts COUNT wheel messages of
+//                                   DELTA (120 a notch) to the window, over
+//                                   the middle of its client area, as a fine
+//                                   wheel or a touchpad sends them
 //   form1_probe set-colours I=RRGGBB...   changes desktop colours (SetSysColors)
 //   form1_probe message-box         prints the error box's text, then closes it
 //   form1_probe desktop             the desktop's size (starts Wine's desktop)
@@ -193,6 +197,29 @@ int idle() {
         Sleep(IdlePollMilliseconds);
     }
     std::printf("idle\n");
+    return 0;
+}
+
+int wheel(const wchar_t* deltaText, const wchar_t* countText, bool shift) {
+    const int delta = _wtoi(deltaText);
+    const int count = _wtoi(countText);
+    if (delta == 0 || count < 1) {
+        std::fprintf(stderr, "form1_probe: wheel needs a delta other than 0 and a count\n");
+        return 2;
+    }
+    HWND form = waitForForm1();
+    RECT client;
+    GetClientRect(form, &client);
+    POINT middle{client.right / 2, client.bottom / 2};
+    ClientToScreen(form, &middle);
+    const WPARAM wParam =
+        MAKEWPARAM(shift ? MK_SHIFT : 0, static_cast<WORD>(static_cast<SHORT>(delta)));
+    for (int sent = 0; sent < count; ++sent)
+        if (!PostMessageW(form, WM_MOUSEWHEEL, wParam, MAKELPARAM(middle.x, middle.y))) {
+            std::fprintf(stderr, "form1_probe: PostMessage failed (error %lu)\n", GetLastError());
+            return 1;
+        }
+    std::printf("posted\n");
     return 0;
 }
 
@@ -472,6 +499,8 @@ int wmain(int argc, wchar_t** argv) {
         return inspect();
     if (command == L"idle")
         return idle();
+    if (command == L"wheel" && (argc == 4 || (argc == 5 && std::wstring(argv[4]) == L"shift")))
+        return wheel(argv[2], argv[3], argc == 5);
     if (command == L"set-colours")
         return setColours(argc, argv);
     if (command == L"message-box")
@@ -486,7 +515,8 @@ int wmain(int argc, wchar_t** argv) {
         return accessible();
     if (command == L"listen" && argc == 4)
         return listen(argv[2], _wtoi(argv[3]));
-    std::fprintf(stderr, "usage: form1_probe inspect|idle|set-colours I=RRGGBB...|message-box|"
+    std::fprintf(stderr, "usage: form1_probe inspect|idle|wheel DELTA COUNT [shift]|"
+                         "set-colours I=RRGGBB...|message-box|"
                          "desktop|close-box|decode NAME FILE|accessible|listen FILE COUNT\n");
     return 2;
 }

@@ -18,9 +18,9 @@ import unittest
 import xharness
 from checks import DriverCase
 from xharness import Rect
-from form1_layout import (ANNOUNCEMENT, CAPTION, LABEL1_BACKGROUND_COLOUR_INDEX, LABEL1_OWN_RECT,
-                          LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME, MODELS,
-                          PICTURES, ScreenReaderTexts)
+from form1_layout import (ANNOUNCEMENT, CAPTION, CLIENT_WIDTH, LABEL1_BACKGROUND_COLOUR_INDEX,
+                          LABEL1_OWN_RECT, LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME,
+                          MODELS, PICTURES, ScreenReaderTexts)
 from view_checks import ViewCase
 from wine_driver import EXIT_WAIT, WineDriver
 
@@ -47,6 +47,9 @@ SCHEMES = {
 # Where Wine keeps the system's dpi; read by each program as it starts.
 DPI_KEY = r"HKCU\Control Panel\Desktop"
 DPI_SETTINGS = (120, 144)
+# A notch of the wheel, and the fine wheels' steps that add up to one: (delta, count).
+WHEEL_DELTA = 120
+FINE_WHEEL_STEPS = ((1, 120), (8, 15), (10, 12))
 # The picture the start-up failure helper breaks, and the status it ends with.
 # The sentence starts as the Linux program says it (tests/qt/tst_embedded_pictures.cpp).
 REFUSED_PICTURE = "The picture Image3 (board-2630.jpg) cannot be shown: "
@@ -321,6 +324,36 @@ class SmallScreen(ViewCase):
 
     def test_a_quick_wheel_back_and_forth_changes_nothing(self):
         self.assert_quick_wheel_changes_nothing()
+
+    def test_fine_wheel_steps_scroll_as_far_as_a_notch(self):
+        """Wheel messages of small deltas, as precision touchpads and
+        free-spinning wheels send them: 120 of delta 1, 15 of 8 and 12 of
+        10 move the view as far as one of 120, down, and across with Shift
+        where the layout is cut across; every pixel of the client area as
+        after the notch."""
+        with self.driver.start() as run:
+            first = self.start_on_board(run, MODEL_BY_NAME["E65"])
+            shifts = [False] + [True] * (run.client_size()[0] < CLIENT_WIDTH)
+            for shift in shifts:
+                how = " with Shift" * shift
+                self.post_wheel(run, -WHEEL_DELTA, 1, shift)
+                notch = run.screenshot()
+                self.assertNotEqual(notch.tobytes(), first.tobytes(),
+                                    f"a notch of the wheel{how} did not scroll the view")
+                self.post_wheel(run, WHEEL_DELTA, 1, shift)
+                self.assert_same_client_area(run.screenshot(), first, f"a notch back{how}")
+                for delta, count in FINE_WHEEL_STEPS:
+                    self.post_wheel(run, -delta, count, shift)
+                    self.assert_same_client_area(run.screenshot(), notch,
+                                                 f"{count} wheel messages of {delta}{how}, "
+                                                 f"against one notch")
+                    self.post_wheel(run, delta, count, shift)
+                    self.assert_same_client_area(run.screenshot(), first,
+                                                 f"{count} wheel messages of {delta}{how} back")
+
+    def post_wheel(self, run, delta, count, shift):
+        self.driver.session.run(self.driver.config["probe"], "wheel", str(delta), str(count),
+                                *(["shift"] if shift else []))
 
 
 class InProcess(DriverCase):
