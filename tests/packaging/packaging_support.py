@@ -92,6 +92,50 @@ def clean_copy(source, destination):
     shutil.copytree(source, destination, symlinks=True, ignore=ignored)
 
 
+# Ubuntu 24.04's packages, as data (its comment says whence).
+UBUNTU_PACKAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ubuntu-24.04.packages")
+
+
+def ubuntu_resolution(deb, architecture, work):
+    """What apt's resolver says of installing deb on an empty Ubuntu 24.04 of
+    that architecture, whose archive holds UBUNTU_PACKAGES alone: its exit
+    status and its words. No list is fetched and the machine's own apt state
+    is not read; work is a folder for apt's."""
+    with open(UBUNTU_PACKAGES, encoding="utf-8") as file:
+        text = "".join(line for line in file if not line.startswith("#"))
+    # apt plans the download of each package it would install, from the file
+    # and size its index gives; a simulation fetches nothing, so any will do.
+    stanzas = [stanza.replace("Architecture: amd64", f"Architecture: {architecture}") +
+               f"\nFilename: pool/{index}.deb\nSize: 1\n"
+               for index, stanza in enumerate(stanza.strip() for stanza in text.split("\n\n") if stanza.strip())]
+    state = os.path.join(work, "ubuntu-24.04-" + architecture)
+    for folder in ("lists/partial", "cache/archives/partial"):
+        os.makedirs(os.path.join(state, folder), exist_ok=True)
+    # apt takes a file named Packages, and that name only, for a package index.
+    packages = os.path.join(state, "Packages")
+    with open(packages, "w", encoding="utf-8") as file:
+        file.write("\n".join(stanzas))
+    empty = os.path.join(state, "empty")
+    open(empty, "w").close()
+    options = []
+    for name, value in (("Dir::Etc::SourceList", empty), ("Dir::Etc::SourceParts", "/dev/null"),
+                        ("Dir::Etc::Preferences", "/dev/null"), ("Dir::Etc::PreferencesParts", "/dev/null"),
+                        ("Dir::State::Lists", os.path.join(state, "lists")),
+                        ("Dir::Cache", os.path.join(state, "cache")), ("Dir::State::status", empty),
+                        ("APT::Architecture", architecture), ("APT::Architectures::", architecture),
+                        ("Debug::NoLocking", "1")):
+        options += ["-o", f"{name}={value}"]
+    done = subprocess.run([tool("apt-get", "apt"), *options, "install", "--simulate", "--with-source", packages,
+                           os.path.abspath(deb)], capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def ubuntu_package_names():
+    """The packages UBUNTU_PACKAGES lists, in its order."""
+    with open(UBUNTU_PACKAGES, encoding="utf-8") as file:
+        return re.findall(r"(?m)^Package: (\S+)$", file.read())
+
+
 # The checks of hardening-check that no program of ours can pass, waived by
 # these switches where the hardening-check found offers them (Debian 13's
 # checks, and offers a switch for, branch protection, Debian 12's does not):

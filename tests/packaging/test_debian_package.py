@@ -17,7 +17,7 @@ import tempfile
 import unittest
 
 from packaging_support import (APP_ID, EXECUTABLE, EXPECTED_RECORD, ICON_SIZES, check_hardening, clean_copy,
-                               package_note, run, setting, tool)
+                               package_note, run, setting, tool, ubuntu_package_names, ubuntu_resolution)
 from test_window_identity import check_window_identity
 
 # Libraries the program links against directly: dpkg-shlibdeps must have
@@ -34,6 +34,13 @@ COMPUTED_DEPENDENCIES = [("libc6",), ("libstdc++6",), ("libqt6core6", "libqt6cor
 FONT_DEPENDENCY = "fonts-liberation (>= 1:2.1) | fonts-liberation2"
 FONT_PACKAGES = ("fonts-liberation", "fonts-liberation2")
 FONT_LEAST_VERSION = "2.1"
+
+# The dependencies of release 1.0-1, which named TurboJPEG's package as
+# Debian does alone: apt on Ubuntu 24.04 refused it ("libturbojpeg0 ... is not
+# installable"), and the Ubuntu data must refuse it too.
+DEPENDS_OF_1_0_1 = ("fonts-liberation (>= 1:2.1) | fonts-liberation2, libc6 (>= 2.34), libgcc-s1 (>= 3.0), "
+                    "libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libstdc++6 (>= 5.2), "
+                    "libturbojpeg0 (>= 1:2.0.2)")
 
 # The package's own revision of the upstream version (debian/changelog).
 DEBIAN_REVISION = "1"
@@ -248,6 +255,30 @@ class DebianPackage(unittest.TestCase):
             for font, version in fonts:
                 self.assertTrue(version_at_least(version, FONT_LEAST_VERSION),
                                 f"{font} {version} would be installed, older than Liberation {FONT_LEAST_VERSION}")
+
+    def test_installation_resolves_on_an_empty_ubuntu_24_04(self):
+        # Ubuntu 24.04 LTS, and Linux Mint 22 on its archive: apt's resolver
+        # on Ubuntu's names and versions of the libraries and the face.
+        status, output = ubuntu_resolution(self.package, self.architecture, self.work.name)
+        self.assertEqual(status, 0, f"apt cannot install the package on Ubuntu 24.04:\n{output}")
+        for name in [EXECUTABLE, *ubuntu_package_names()]:
+            with self.subTest(package=name):
+                self.assertRegex(output, rf"(?m)^Inst {re.escape(name)} .*\[({self.architecture}|all)\]")
+
+    def test_ubuntu_24_04_refuses_the_dependencies_of_1_0_1(self):
+        folder = os.path.join(self.work.name, "depends-of-1.0-1")
+        os.makedirs(os.path.join(folder, "DEBIAN"), exist_ok=True)
+        with open(os.path.join(folder, "DEBIAN", "control"), "w", encoding="utf-8") as file:
+            file.write(f"Package: {EXECUTABLE}\nVersion: 1.0-1\nArchitecture: {self.architecture}\n"
+                       f"Maintainer: {self.control['Maintainer']}\nDepends: {DEPENDS_OF_1_0_1}\n"
+                       "Description: the dependencies of release 1.0-1\n")
+        deb = folder + ".deb"
+        run([tool("dpkg-deb", "dpkg"), "--root-owner-group", "--build", folder, deb], "Making the 1.0-1 stand-in")
+        status, output = ubuntu_resolution(deb, self.architecture, self.work.name)
+        self.assertNotEqual(status, 0, f"apt would install 1.0-1's dependencies on Ubuntu 24.04:\n{output}")
+        unmet = re.findall(r"Depends: ([^ :]+)\S* \([^)]*\) but it is not installable", output)
+        self.assertEqual(unmet, ["libturbojpeg0"], f"apt refuses 1.0-1 on Ubuntu 24.04 for another reason than "
+                                                   f"TurboJPEG's package name:\n{output}")
 
     def test_installed_program_is_hardened(self):
         check_hardening(self, self.program)

@@ -263,10 +263,24 @@ class ReleaseFiles(unittest.TestCase):
                         data = archive.read(names[text])
                         self.assertTrue(data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n"),
                                         f"{text} of the {processor} zip does not end every line with CRLF")
-                readme = archive.read(names["README.txt"]).decode("ascii")
-                for words in ("certutil -hashfile FILE SHA256", "Get-FileHash", "SmartScreen",
-                              "No installation", "windows-x64.zip", "windows-x86.zip", "32-bit Windows 7"):
+                readme = " ".join(archive.read(names["README.txt"]).decode("ascii").split())
+                for words in ("certutil -hashfile FILE SHA256", "Windows 7 prints it", "Get-FileHash", "SmartScreen",
+                              "No installation", "delete the folder", "windows-x64.zip", "windows-x86.zip",
+                              "32-bit Windows 7"):
                     self.assertIn(words, readme, f"the {processor} README.txt does not say {words!r}")
+            # The installer's README, as it installs it: how to remove what it installed.
+            with self.subTest(f"{processor} installed README.txt"), \
+                    tempfile.TemporaryDirectory(prefix="varo-msi-") as into:
+                run(["msiextract", "--directory", into, windows_file(self.first, processor, "msi")],
+                    "Unpacking the installer")
+                (path,) = [os.path.join(top, "README.txt") for top, _, files in os.walk(into) if "README.txt" in files]
+                with open(path, "rb") as file:
+                    data = file.read()
+                self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), "the installed README.txt has Unix line ends")
+                readme = " ".join(data.decode("ascii").split())
+                for words in ("Settings > Apps", "Add/Remove Programs", "Uninstall", "certutil -hashfile FILE SHA256"):
+                    self.assertIn(words, readme, f"the {processor} installer's README.txt does not say {words!r}")
+                self.assertNotIn("to remove it, delete the folder", readme)
 
     def test_debug_file_names_a_crash_address(self):
         function, source_file = KNOWN_FUNCTION

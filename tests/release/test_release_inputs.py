@@ -44,6 +44,9 @@ SHOP_HOLDER = f"the repair shop of {SHOP_ADDRESS}, all rights reserved"
 HOSTILE_HOLDER = "2026 Réparations Fix SARL"
 HOSTILE_TERMS = "All rights reserved; ask us before copying."
 HOSTILE_WORDS = "Photograph of our 6300 board, the part to remove in red."
+# The hostile shop's address as every file links to it: percent-encoded where
+# a link cannot hold the character itself.
+HOSTILE_LINK = "https://R%C3%A9paration%5Cnshop%5D==%3B-DCMAKE_CXX_FLAGS=-DX"
 PICTURE_FILES = ("banner.jpg", "board-1200.jpg", "board-1650.jpg", "board-2630.jpg", "board-2660.jpg",
                  "board-5200.jpg", "board-6111.jpg", "board-6300.jpg", "board-e65.jpg", "interface-box.jpg")
 
@@ -171,8 +174,7 @@ class ShopAddressKeptLiterally(unittest.TestCase):
                 self.assertIn(address, archive.read(name), f"the {processor} program lacks the address")
 
     def test_manual_page_and_metainfo_link_to_the_address(self):
-        # Percent-encoded where a link cannot hold the character itself.
-        link = "https://R%C3%A9paration%5Cnshop%5D==%3B-DCMAKE_CXX_FLAGS=-DX"
+        link = HOSTILE_LINK
         manual = read_gzip(os.path.join(self.work.name, "usr", "share", "man", "man1", f"{PACKAGE}.1.gz"))
         self.assertIn(f".UR {link}\n", manual)
         self.assertIn('.BR "Réparation\\enshop]==;-DCMAKE_CXX_FLAGS=-DX" ,', manual)
@@ -243,6 +245,16 @@ class ShopRights(unittest.TestCase):
                 description = run(["dpkg-deb", "--field", deb, "Description"], "Reading the Description")
                 self.assertIn(f"the pictures of the repair shop of {address}", " ".join(description.split()))
                 self.assertNotIn("illustrations", description)
+
+    def test_each_package_gives_its_builds_home_page(self):
+        # The Homepage apt and a software centre show: the shop's for a shop's build.
+        for kind, link in (("first", "https://repair.example"), ("shop", f"https://{SHOP_ADDRESS}"),
+                           ("hostileShop", HOSTILE_LINK)):
+            for architecture in DEBIAN_ARCHITECTURES:
+                with self.subTest(kind=kind, architecture=architecture):
+                    (deb,) = glob.glob(os.path.join(self.made[kind], f"{PACKAGE}_*_{architecture}.deb"))
+                    homepage = run(["dpkg-deb", "--field", deb, "Homepage"], "Reading the Homepage").strip()
+                    self.assertEqual(homepage, link)
 
     def test_manual_page_and_metainfo_name_the_shop(self):
         into = self.unpacked("shop")
