@@ -1,16 +1,13 @@
-# The program's version and release date, read from the newest entry of
-# debian/changelog, the one place they are written. CMake reads the file
-# itself, so that a build needs no Debian tool: the Windows cross build and
-# a plain build on any system read it alike.
+# The Debian version a build is packaged as, and what it gives: the Windows
+# Installer's version, and the check that it packages this tree's upstream
+# version (VERSION). Upstream states its version; the packaging follows it
+# and passes its own in (debian/rules, scripts/release: VARO_DEBIAN_VERSION).
 #
-# varo_read_changelog(<file> <prefix>) sets, from the newest entry:
-#   <prefix>_SOURCE     the source package's name
-#   <prefix>_VERSION    the Debian version, as written ("1.0-1")
-#   <prefix>_UPSTREAM   its upstream part ("1.0"), the project's version
+# varo_packaged_version(<debian version> <upstream> <prefix>) sets
 #   <prefix>_INSTALLER  the Windows Installer's version (below)
-#   <prefix>_TIMESTAMP  the entry's date in seconds since 1970 (UTC), what
-#                       dpkg-parsechangelog -STimestamp gives
-#   <prefix>_DATE       that date as YYYY-MM-DD (UTC), the release date
+# or <prefix>_ERROR, saying why the Debian version cannot be this tree's.
+# varo_changelog_version(<text> <out>) reads the Debian version of a
+# changelog's newest entry, or sets <out>_ERROR.
 #
 # The Windows Installer's version. Windows Installer compares only the first
 # three fields of a version (major.minor.build), the third at most 65535, and
@@ -100,170 +97,27 @@ every Windows Installer version of its upstream version. ${rule}." PARENT_SCOPE)
     set(${prefix}_INSTALLER "${major}.${minor}.${build}" PARENT_SCOPE)
 endfunction()
 
-set(VARO_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-
-# varo_days_from_civil(<year> <month> <day> <out>): days since 1970-01-01 of
-# a date of the proleptic Gregorian calendar (years from 1 on), counting
-# from March so that the leap day ends the year.
-function(varo_days_from_civil year month day out)
-    if(month LESS_EQUAL 2)
-        math(EXPR year "${year} - 1")
-        math(EXPR month_from_march "${month} + 9")
-    else()
-        math(EXPR month_from_march "${month} - 3")
-    endif()
-    math(EXPR era "${year} / 400")
-    math(EXPR year_of_era "${year} - ${era} * 400")
-    math(EXPR day_of_year "(153 * ${month_from_march} + 2) / 5 + ${day} - 1")
-    math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-    math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-    set(${out} ${days} PARENT_SCOPE)
-endfunction()
-
-# varo_civil_from_days(<days> <out>): the date YYYY-MM-DD of a day counted
-# from 1970-01-01, the inverse of the above.
-function(varo_civil_from_days days out)
-    math(EXPR shifted "${days} + 719468")
-    math(EXPR era "${shifted} / 146097")
-    math(EXPR day_of_era "${shifted} - ${era} * 146097")
-    math(EXPR year_of_era "(${day_of_era} - ${day_of_era} / 1460 + ${day_of_era} / 36524 - ${day_of_era} / 146096) / 365")
-    math(EXPR day_of_year "${day_of_era} - (365 * ${year_of_era} + ${year_of_era} / 4 - ${year_of_era} / 100)")
-    math(EXPR month_from_march "(5 * ${day_of_year} + 2) / 153")
-    math(EXPR day "${day_of_year} - (153 * ${month_from_march} + 2) / 5 + 1")
-    math(EXPR year "${year_of_era} + ${era} * 400")
-    if(month_from_march LESS 10)
-        math(EXPR month "${month_from_march} + 3")
-    else()
-        math(EXPR month "${month_from_march} - 9")
-        math(EXPR year "${year} + 1")
-    endif()
-    foreach(field month day)
-        if(${field} LESS 10)
-            set(${field} "0${${field}}")
-        endif()
-    endforeach()
-    set(${out} "${year}-${month}-${day}" PARENT_SCOPE)
-endfunction()
-
-# varo_changelog_date(<date> <prefix>): an entry's date as Debian writes it
-# ("Fri, 18 Dec 2026 12:00:00 +0000", RFC 5322) in seconds and as the UTC
-# day, or <prefix>_ERROR.
-function(varo_changelog_date date prefix)
-    set(${prefix}_ERROR "" PARENT_SCOPE)
-    # The day of the week is optional, and says nothing the date does not.
-    string(REGEX REPLACE "^[A-Z][a-z][a-z], " "" numbers "${date}")
-    if(NOT numbers MATCHES "^([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) \
-([0-2][0-9]):([0-5][0-9]):([0-6][0-9]) ([+-])([0-9][0-9])([0-5][0-9])$")
-        set(${prefix}_ERROR "its date \"${date}\" is not written as \"Fri, 18 Dec 2026 12:00:00 +0000\"" PARENT_SCOPE)
-        return()
-    endif()
-    set(day ${CMAKE_MATCH_1})
-    set(year ${CMAKE_MATCH_3})
-    set(hours ${CMAKE_MATCH_4})
-    set(minutes ${CMAKE_MATCH_5})
-    set(seconds ${CMAKE_MATCH_6})
-    set(sign ${CMAKE_MATCH_7})
-    set(offset_hours ${CMAKE_MATCH_8})
-    set(offset_minutes ${CMAKE_MATCH_9})
-    list(FIND VARO_MONTHS "${CMAKE_MATCH_2}" month)
-    if(month LESS 0)
-        set(${prefix}_ERROR "its date \"${date}\" names no month (Jan to Dec)" PARENT_SCOPE)
-        return()
-    endif()
-    math(EXPR month "${month} + 1")
-    # math() reads a leading zero as decimal; strip it all the same for the
-    # comparisons below, which are numeric.
-    foreach(field day hours minutes seconds offset_hours offset_minutes)
-        string(REGEX REPLACE "^0([0-9])$" "\\1" ${field} "${${field}}")
-    endforeach()
-    varo_days_from_civil(${year} ${month} 1 first_of_month)
-    math(EXPR next_month "${month} % 12 + 1")
-    math(EXPR next_year "${year} + ${month} / 12")
-    varo_days_from_civil(${next_year} ${next_month} 1 first_of_next)
-    math(EXPR days_in_month "${first_of_next} - ${first_of_month}")
-    if(day LESS 1 OR day GREATER days_in_month OR hours GREATER 23 OR seconds GREATER 60)
-        set(${prefix}_ERROR "its date \"${date}\" is no day or time of the calendar" PARENT_SCOPE)
-        return()
-    endif()
-    varo_days_from_civil(${year} ${month} ${day} days)
-    math(EXPR timestamp "${days} * 86400 + ${hours} * 3600 + ${minutes} * 60 + ${seconds} \
-${sign} -(${offset_hours} * 3600 + ${offset_minutes} * 60)")
-    # The day in UTC: floor division, also for a time before 1970.
-    math(EXPR utc_days "${timestamp} / 86400")
-    if(timestamp LESS 0 AND NOT utc_days EQUAL 0)
-        math(EXPR remainder "${timestamp} % 86400")
-        if(NOT remainder EQUAL 0)
-            math(EXPR utc_days "${utc_days} - 1")
-        endif()
-    endif()
-    varo_civil_from_days(${utc_days} utc_date)
-    set(${prefix}_TIMESTAMP ${timestamp} PARENT_SCOPE)
-    set(${prefix}_DATE ${utc_date} PARENT_SCOPE)
-endfunction()
-
-# varo_changelog_entry(<text> <prefix>): the newest entry of a changelog's
-# text (see varo_read_changelog), or <prefix>_ERROR.
-function(varo_changelog_entry text prefix)
-    set(${prefix}_ERROR "" PARENT_SCOPE)
-    # The first line that is not blank is the newest entry's heading; the
-    # first trailer line (" -- maintainer  date") after it closes the entry.
-    if(NOT text MATCHES "^[ \t\n]*([a-z0-9][a-z0-9+.-]+) \\(([^)\n]+)\\)[^\n]*\n")
-        set(${prefix}_ERROR "its first line is not an entry's heading (\"package (version) \
-distribution; urgency=...\")" PARENT_SCOPE)
-        return()
-    endif()
-    set(source "${CMAKE_MATCH_1}")
-    set(version "${CMAKE_MATCH_2}")
-    string(LENGTH "${CMAKE_MATCH_0}" heading_length)
-    string(SUBSTRING "${text}" ${heading_length} -1 rest)
-    # The entry ends at the next heading: a trailer after it is another's.
-    if(rest MATCHES "\n[a-z0-9][a-z0-9+.-]+ \\(")
-        string(FIND "${rest}" "${CMAKE_MATCH_0}" next_heading)
-        string(SUBSTRING "${rest}" 0 ${next_heading} rest)
-    endif()
-    if(NOT "\n${rest}" MATCHES "\n -- [^\n]*>  ([^\n]*[^ \n])")
-        set(${prefix}_ERROR "its newest entry has no trailer line (\" -- name <address>  date\")" PARENT_SCOPE)
-        return()
-    endif()
-    varo_changelog_date("${CMAKE_MATCH_1}" date)
-    if(date_ERROR)
-        set(${prefix}_ERROR "${date_ERROR}" PARENT_SCOPE)
-        return()
-    endif()
+# varo_packaged_version(): see the top of this file.
+function(varo_packaged_version version upstream prefix)
     varo_debian_version("${version}" parsed)
-    if(parsed_ERROR)
-        set(${prefix}_ERROR "${parsed_ERROR}" PARENT_SCOPE)
-        return()
+    if(NOT parsed_ERROR AND NOT parsed_UPSTREAM STREQUAL upstream)
+        set(parsed_ERROR "The Debian version \"${version}\" packages version ${parsed_UPSTREAM}, but this tree \
+is version ${upstream} (its VERSION file). Give VERSION and debian/changelog's newest entry the same \
+upstream version.")
     endif()
-    foreach(field SOURCE VERSION)
-        string(TOLOWER "${field}" lower)
-        set(${prefix}_${field} "${${lower}}" PARENT_SCOPE)
-    endforeach()
-    foreach(field UPSTREAM INSTALLER)
-        set(${prefix}_${field} "${parsed_${field}}" PARENT_SCOPE)
-    endforeach()
-    set(${prefix}_TIMESTAMP "${date_TIMESTAMP}" PARENT_SCOPE)
-    set(${prefix}_DATE "${date_DATE}" PARENT_SCOPE)
+    set(${prefix}_ERROR "${parsed_ERROR}" PARENT_SCOPE)
+    set(${prefix}_INSTALLER "${parsed_INSTALLER}" PARENT_SCOPE)
 endfunction()
 
-# varo_read_changelog(<file> <prefix>): see the top of this file; a changelog
-# that gives no version stops the configuration, saying why.
-function(varo_read_changelog path prefix)
-    if(NOT EXISTS "${path}")
-        message(FATAL_ERROR "${path} is missing: the program's version and release date are read from its "
-                            "newest entry. Build from a git checkout or from the Debian source package "
-                            "(dpkg-source -x varo-vuda-ru-vureduz_<version>.dsc), which hold it; the "
-                            "upstream tarball alone does not.")
+# varo_changelog_version(): see the top of this file. The first line that is
+# not blank is the newest entry's heading, "package (version) distribution;
+# urgency=...".
+function(varo_changelog_version text out)
+    if(text MATCHES "^[ \t\n]*[a-z0-9][a-z0-9+.-]+ \\(([^)\n]+)\\)[^\n]*\n")
+        set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        set(${out}_ERROR "" PARENT_SCOPE)
+    else()
+        set(${out}_ERROR "its first line is not an entry's heading (\"package (version) distribution; \
+urgency=...\")" PARENT_SCOPE)
     endif()
-    file(READ "${path}" text)
-    varo_changelog_entry("${text}" entry)
-    if(entry_ERROR)
-        message(FATAL_ERROR "${path}: ${entry_ERROR}. The program's version and release date are read from "
-                            "its newest entry.")
-    endif()
-    foreach(field SOURCE VERSION UPSTREAM INSTALLER TIMESTAMP DATE)
-        set(${prefix}_${field} "${entry_${field}}" PARENT_SCOPE)
-    endforeach()
-    # A new entry is a new version: configure again when the file changes.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
 endfunction()

@@ -1,18 +1,14 @@
 # The program's identity, written once. The C++ header, the ELF package note,
 # the Windows version resource, the desktop entry and the AppStream metainfo
 # are all generated from the values below; change a name here and every
-# platform's record follows. The version and the release date are the newest
-# entry of debian/changelog's (cmake/changelog.cmake): a new entry there is a
-# new version everywhere.
+# platform's record follows. The version is project()'s, read from VERSION: a
+# new one there is a new version everywhere.
 
 # The source tree this file belongs to, also when a small test project includes it.
 get_filename_component(VARO_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
-include("${VARO_SOURCE_DIR}/cmake/changelog.cmake")
-varo_read_changelog("${VARO_SOURCE_DIR}/debian/changelog" VARO_CHANGELOG)
-
-# Numeric file and product version: the four parts of project(VERSION), the
-# changelog's upstream version ("1.0" -> 1.0.0.0).
+# Numeric file and product version: the four parts of project(VERSION)
+# ("1.0" -> 1.0.0.0).
 foreach(part MAJOR MINOR PATCH TWEAK)
     if("${PROJECT_VERSION_${part}}" STREQUAL "")
         set(PROJECT_VERSION_${part} 0)
@@ -55,12 +51,39 @@ set(VARO_EXECUTABLE_NAME     "varo-vuda-ru-vureduz")
 set(VARO_SUMMARY             "${PROJECT_DESCRIPTION}")
 set(VARO_HOMEPAGE            "${PROJECT_HOMEPAGE_URL}")
 set(VARO_SCREENSHOT_URL      "${PROJECT_HOMEPAGE_URL}/screenshot.png")
-# The release date: the newest changelog entry's, so that a rebuild yields
-# the same files.
-set(VARO_RELEASE_DATE        "${VARO_CHANGELOG_DATE}")
-# The Windows Installer's version: one of its own for every changelog entry
-# (cmake/changelog.cmake).
-set(VARO_INSTALLER_VERSION   "${VARO_CHANGELOG_INSTALLER}")
+# The day this version was released: the metainfo's and the manual page's
+# date. A package's build dates them as its changelog entry, by the
+# SOURCE_DATE_EPOCH that dpkg-buildpackage and scripts/release set from it;
+# any other build by this day, so that it makes the same files on any day.
+set(VARO_UPSTREAM_RELEASE_DATE "2026-12-18")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\": give the release's time in seconds "
+                            "since 1970 (as dpkg-parsechangelog -STimestamp prints it), or unset it.")
+    endif()
+    # string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH when it is set.
+    string(TIMESTAMP VARO_RELEASE_DATE "%Y-%m-%d" UTC)
+else()
+    set(VARO_RELEASE_DATE "${VARO_UPSTREAM_RELEASE_DATE}")
+endif()
+
+# The Debian version the build is packaged as: its revision numbers the
+# Windows installer (cmake/changelog.cmake). debian/rules and scripts/release
+# give it; any other build is revision 0 of VERSION.
+include("${VARO_SOURCE_DIR}/cmake/changelog.cmake")
+set(VARO_DEBIAN_VERSION "" CACHE STRING
+    "The Debian version this build is packaged as (debian/rules and scripts/release give it); empty: VERSION-0")
+# The upstream version as Debian writes it: project()'s without a fourth part.
+string(REGEX REPLACE "^([0-9]+\\.[0-9]+(\\.[0-9]+)?).*$" "\\1" varo_upstream_version "${PROJECT_VERSION}")
+set(varo_debian_version "${VARO_DEBIAN_VERSION}")
+if(varo_debian_version STREQUAL "")
+    set(varo_debian_version "${varo_upstream_version}-0")
+endif()
+varo_packaged_version("${varo_debian_version}" "${varo_upstream_version}" varo_packaged)
+if(varo_packaged_ERROR)
+    message(FATAL_ERROR "VARO_DEBIAN_VERSION: ${varo_packaged_ERROR}")
+endif()
+set(VARO_INSTALLER_VERSION   "${varo_packaged_INSTALLER}")
 
 # The Windows Installer's codes. One upgrade code for every build of the
 # program, both processors', the bundled pictures' and every shop's, and for

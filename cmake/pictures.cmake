@@ -2,7 +2,7 @@
 # for them: shared by the build that embeds them (assets/) and the build of
 # the tools alone (tools/), whose check_picture_folder runs the same check.
 
-include_guard(GLOBAL)
+include_guard(DIRECTORY)
 
 set(VARO_PICTURE_DIR "" CACHE PATH
     "Folder of verified pictures that replace the bundled ones (same file names); empty: the bundled ones")
@@ -65,6 +65,33 @@ endfunction()
 function(varo_picture_check_pairs folder result)
     varo_picture_pairs("=" "${folder}" pairs)
     set(${result} "${pairs}" PARENT_SCOPE)
+endfunction()
+
+# varo_picture_table_header(<file>): the table as a C++ header, for the
+# tools that make pictures (tools/artwork, tools/shop_pictures): one table,
+# read by CMake and by them.
+function(varo_picture_table_header path)
+    varo_picture_pairs("\", \"" "" pairs)
+    list(TRANSFORM pairs REPLACE "^(.+)$" "    {\"\\1\"},")
+    list(JOIN pairs "\n" VARO_PICTURE_TABLE_ROWS)
+    file(CONFIGURE OUTPUT "${path}" @ONLY CONTENT [[
+// The pictures of a picture folder: each picture element and its file, in
+// the order of the elements. Made by the build from cmake/pictures.cmake.
+#pragma once
+
+namespace varo {
+
+struct PictureFile {
+    const char* element;
+    const char* file;
+};
+
+inline constexpr PictureFile PictureFiles[] = {
+@VARO_PICTURE_TABLE_ROWS@
+};
+
+} // namespace varo
+]])
 endfunction()
 
 # cmake -P cmake/pictures.cmake prints the table, one "element file" a line:

@@ -3,6 +3,9 @@
 # build (in a cross build too) into <build>/web-address/checker, and given
 # the address in a file, byte for byte, so that nothing in it is read as
 # quoting or a list.
+#
+# Why a build of its own: the rule is the C++ one the descriptions follow (tools/plain_text), so there is one;
+# try_run would build it for a cross build's target, which cannot run here, and the build has no tools yet.
 
 include("${CMAKE_CURRENT_LIST_DIR}/build_machine.cmake")
 

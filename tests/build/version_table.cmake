@@ -1,9 +1,7 @@
-# The version rule (cmake/changelog.cmake) on a table of Debian versions and
-# of changelog dates: each version's installer version, or its refusal; the
-# installer versions in the order Debian sorts the versions (as dpkg says,
-# where it is installed); each date in seconds and as the UTC day (as
-# dpkg-parsechangelog says); and the project's own changelog read as dpkg
-# reads it.
+# The version rule (cmake/changelog.cmake) on a table of Debian versions:
+# each version's installer version, or its refusal; and the installer
+# versions in the order Debian sorts the versions (as dpkg says, where it is
+# installed).
 #
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P version_table.cmake
 
@@ -85,83 +83,6 @@ foreach(version IN LISTS ordered)
     set(previous "${version}")
     set(previous_installer "${got_INSTALLER}")
 endforeach()
-
-# Entry date | seconds | UTC day, or what the refusal says
-set(dates
-    "Fri, 18 Dec 2026 12:00:00 +0000|1797595200|2026-12-18"
-    "18 Dec 2026 12:00:01 +0000|1797595201|2026-12-18"
-    "Thu, 01 Jan 2026 00:30:00 +0100|1767223800|2025-12-31"
-    "Tue, 29 Feb 2028 23:59:59 -0130|1835486999|2028-03-01"
-    "Mon, 01 Mar 1999 00:00:00 +0000|920246400|1999-03-01"
-    "Fri, 18 Dec 2026|0|is not written as"
-    "Fri, 18 Dex 2026 12:00:00 +0000|0|names no month"
-    "Thu, 31 Feb 2028 12:00:00 +0000|0|is no day or time"
-    "Fri, 18 Dec 2026 24:00:00 +0000|0|is no day or time")
-find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
-file(MAKE_DIRECTORY "${WORK_DIR}")
-foreach(row IN LISTS dates)
-    string(REPLACE "|" ";" row "${row}")
-    list(GET row 0 date)
-    list(GET row 1 seconds)
-    list(GET row 2 expected)
-    set(text "varo (1.0-1) unstable; urgency=medium\n\n  * An entry.\n\n -- A Maintainer <a@example.org>  ${date}\n")
-    varo_changelog_entry("${text}" got)
-    if(seconds EQUAL 0)
-        if(NOT got_ERROR MATCHES "${expected}")
-            string(APPEND failures "${date}: not refused with '${expected}' (${got_ERROR}${got_DATE})\n")
-        endif()
-        continue()
-    endif()
-    if(NOT got_TIMESTAMP STREQUAL seconds OR NOT got_DATE STREQUAL expected)
-        string(APPEND failures "${date}: ${got_TIMESTAMP} and ${got_DATE}${got_ERROR}, not ${seconds} and ${expected}\n")
-    endif()
-    if(DPKG_PARSECHANGELOG)
-        file(WRITE "${WORK_DIR}/changelog" "${text}")
-        execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${WORK_DIR}/changelog" -STimestamp
-                        OUTPUT_VARIABLE dpkg_seconds OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(NOT dpkg_seconds STREQUAL seconds)
-            string(APPEND failures "${date}: dpkg-parsechangelog reads ${dpkg_seconds}, the table ${seconds}\n")
-        endif()
-    endif()
-endforeach()
-
-# A shop's entry above the project's (as a shop's release writes it): the
-# newest is read, its heading and trailer, not the older one's.
-string(CONCAT text "varo (1.0-1+shop.fix.example) unstable; urgency=medium\n\n  * A shop's build.\n\n"
-         " -- A Maintainer <a@example.org>  Fri, 18 Dec 2026 12:00:01 +0000\n\n"
-         "varo (1.0-1) unstable; urgency=medium\n\n  * First.\n\n"
-         " -- A Maintainer <a@example.org>  Thu, 17 Dec 2026 12:00:00 +0000\n")
-varo_changelog_entry("${text}" got)
-if(NOT "${got_VERSION} ${got_INSTALLER} ${got_TIMESTAMP}" STREQUAL "1.0-1+shop.fix.example 1.0.11 1797595201")
-    string(APPEND failures "the shop's entry reads as ${got_VERSION} ${got_INSTALLER} ${got_TIMESTAMP}${got_ERROR}\n")
-endif()
-# Broken changelogs: an entry's heading missing, its trailer missing (the
-# next entry's is not taken for it), its date unreadable.
-function(expect_refused case text expected)
-    varo_changelog_entry("${text}" got)
-    if(NOT got_ERROR MATCHES "${expected}")
-        set(failures "${failures}a changelog with ${case}: not refused with '${expected}' (${got_ERROR})\n"
-            PARENT_SCOPE)
-    endif()
-endfunction()
-set(heading "varo (1.0-2) unstable; urgency=medium\n\n  * An entry.\n\n")
-set(older "varo (1.0-1) unstable; urgency=medium\n\n  * First.\n\n -- A <a@example.org>  Thu, 17 Dec 2026 12:00:00 +0000\n")
-expect_refused("no heading" "  * An entry.\n" "is not an entry's heading")
-expect_refused("no trailer" "${heading}" "has no trailer line")
-expect_refused("no trailer of its own" "${heading}${older}" "has no trailer line")
-
-# The project's own changelog, as dpkg reads it.
-varo_read_changelog("${SOURCE_DIR}/debian/changelog" project)
-if(DPKG_PARSECHANGELOG)
-    foreach(field Source Version Timestamp)
-        string(TOUPPER "${field}" upper)
-        execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${SOURCE_DIR}/debian/changelog" -S${field}
-                        OUTPUT_VARIABLE dpkg_value OUTPUT_STRIP_TRAILING_WHITESPACE)
-        if(NOT dpkg_value STREQUAL project_${upper})
-            string(APPEND failures "debian/changelog: ${field} is ${project_${upper}}, dpkg reads ${dpkg_value}\n")
-        endif()
-    endforeach()
-endif()
 
 if(failures)
     message(FATAL_ERROR "The version rule fails:\n${failures}")

@@ -78,7 +78,7 @@ def variant(name, prepare, arguments=(), shop=False):
 
 
 def later_version():
-    """1.1: the first release's commit and one changelog entry above it."""
+    """1.1: the first release's commit, VERSION 1.1 and one changelog entry above it."""
     def add_entry(checkout):
         changelog = os.path.join(checkout, "debian", "changelog")
         fields = {field: run(["dpkg-parsechangelog", "-l", changelog, "-S" + field], "Reading the changelog").strip()
@@ -91,6 +91,9 @@ def later_version():
             file.write(f"{fields['Source']} ({LATER_VERSION}) unstable; urgency=medium\n\n"
                        f"  * A release that changes nothing but its version.\n\n"
                        f" -- {fields['Maintainer']}  {date}\n\n{older}")
+        # Upstream states the version; the packaging follows it.
+        with open(os.path.join(checkout, "VERSION"), "w", encoding="utf-8") as file:
+            file.write(LATER_VERSION.rsplit("-", 1)[0] + "\n")
         git(checkout, "commit", "--quiet", "-a", "-m", "Version " + LATER_VERSION)
     return variant("later", add_entry)
 

@@ -27,6 +27,7 @@ import zipfile
 
 from PIL import Image
 
+from make_releases import clone
 from packaging_support import run, tool
 from release_support import (HOSTILE_ADDRESS, PACKAGE, PROCESSORS, PROGRAM, SHOP_ADDRESS, folder_state, is_record,
                              made, windows_file)
@@ -362,6 +363,24 @@ class FailedReleaseKeepsTheGoodOne(unittest.TestCase):
                 self.assertNotIn("Building the", done.stdout, "the release built something before refusing")
                 self.assertEqual((folder_state(good), sorted(os.listdir(releases))), before,
                                  "the refused release changed release/")
+
+    def test_a_changelog_of_another_version_is_refused(self):
+        """Upstream states its version (VERSION); a commit whose newest
+        changelog entry packages another is refused before anything is built."""
+        with tempfile.TemporaryDirectory(prefix="varo-version-") as work:
+            checkout = os.path.join(work, "varo")
+            clone(made()["checkouts"][0], checkout)
+            with open(os.path.join(checkout, "VERSION"), "w", encoding="utf-8") as file:
+                file.write("1.1\n")
+            subprocess.run(["git", "-C", checkout, "-c", "user.name=Release test", "-c",
+                            "user.email=release-test@example.org", "commit", "--quiet", "-a", "-m", "Version 1.1"],
+                           check=True)
+            done, _ = release(checkout)
+            self.assertNotEqual(done.returncode, 0, f"the release went ahead:\n{done.stdout}")
+            self.assertIn("newest entry is version 1.0-1, of upstream version 1.0, but VERSION says 1.1",
+                          done.stderr)
+            self.assertNotIn("Building the", done.stdout, "the release built something before refusing")
+            self.assertFalse(os.path.exists(os.path.join(checkout, "release")), "the refused release made release/")
 
     def test_an_address_too_wide_is_warned_in_configurings_words(self):
         """The warning configuring gives, before the check stops the release

@@ -10,7 +10,8 @@ DLLs and programs Wine installs and then only reads. The build boots one
 prefix for each kind (the template step: nothing else in the build runs
 Wine) and finishes it as the template, again whenever the installed Wine's
 version changes; each desktop starts on a copy that hard-links those files
-and has its own registry, settings and user folders. The template lists what its
+and has its own registry, settings and user folders. The 32-bit template
+hard-links the DLLs it has in common with the 64-bit one (`shareWith`). The template lists what its
 copies share, and a desktop's stop fails if Wine has written to one of
 those files in place, which would have changed the template and every copy.
 
@@ -23,6 +24,7 @@ it only once /proc shows that process id to be that same Xvfb still,
 listening on the display's socket: a record left by an interrupted run can
 never end another process. The wineserver is stopped through Wine itself, by prefix."""
 
+import filecmp
 import glob
 import json
 import os
@@ -139,6 +141,9 @@ def template(config):
     prepare_prefix(session, persistent=False)
     # The last Wine command's server writes the registry as it ends.
     session.wineserver("-w")
+    if config.get("shareWith"):
+        linked, size = link_to_template(prefix, config["shareWith"])
+        print(f"Wine prefix {prefix} shares {linked} files ({size / 1e6:.0f} MB) with {config['shareWith']}")
     shared = {}
     for path in shared_files(prefix):
         status = os.stat(os.path.join(prefix, path))
@@ -146,6 +151,32 @@ def template(config):
     with open(os.path.join(prefix, SHARED_LIST), "w", encoding="utf-8") as file:
         json.dump({"wineVersion": installed, "files": shared}, file)
     print(f"Wine prefix {prefix} is ready to copy; its copies share {len(shared)} files")
+
+
+def link_to_template(prefix, other):
+    """Hard-links each file the template `prefix` will share that the
+    finished template `other` holds with the same bytes, wherever it is
+    there: the DLLs of a 32-bit prefix's system32 are those of a 64-bit
+    one's syswow64, 0.55 GB. The files' count and size."""
+    listed = read_shared_list(other)
+    if not listed:
+        raise AssertionError(f"the Wine prefix {other} is to be finished before {prefix}, which shares its files")
+    by_size = {}
+    for path in listed["files"]:
+        candidate = os.path.join(other, path)
+        by_size.setdefault(os.path.getsize(candidate), []).append(candidate)
+    linked, size = 0, 0
+    for path in shared_files(prefix):
+        own = os.path.join(prefix, path)
+        for candidate in by_size.get(os.path.getsize(own), ()):
+            if os.path.samefile(own, candidate) or not filecmp.cmp(own, candidate, shallow=False):
+                continue
+            os.link(candidate, own + ".link")
+            os.replace(own + ".link", own)
+            linked += 1
+            size += os.path.getsize(own)
+            break
+    return linked, size
 
 
 def installed_wine_version(config):

@@ -2,13 +2,31 @@
 
 #include "drawings.h"
 #include "form_description.h"
+#include "picture_table.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace artwork {
 
 namespace {
+
+// What draws each picture element; the file it is written to is the build's
+// table (picture_table.h, from cmake/pictures.cmake).
+struct Drawing {
+    std::string_view element;
+    void (*draw)(Canvas&);
+};
+
+constexpr Drawing Drawings[] = {
+    {"Image1", drawBoard1200}, {"Image2", drawBoard1650}, {"Image3", drawBoard2630},
+    {"Image4", drawBoard2660}, {"Image5", drawBoard6111}, {"Image6", drawBoard6300},
+    {"Image7", drawBoard5200}, {"Image8", drawBoardE65},  {"Image9", drawInterfaceBox},
+    {"Image10", drawBanner},
+};
 
 const varo::design::PictureDescription& elementOf(const PictureEntry& entry) {
     const auto* element = varo::design::findPicture(entry.element);
@@ -39,18 +57,18 @@ Density PictureEntry::density() const {
 }
 
 const std::vector<PictureEntry>& pictures() {
-    static const std::vector<PictureEntry> table = {
-        {"Image1", "board-1200.jpg", drawBoard1200},
-        {"Image2", "board-1650.jpg", drawBoard1650},
-        {"Image3", "board-2630.jpg", drawBoard2630},
-        {"Image4", "board-2660.jpg", drawBoard2660},
-        {"Image5", "board-6111.jpg", drawBoard6111},
-        {"Image6", "board-6300.jpg", drawBoard6300},
-        {"Image7", "board-5200.jpg", drawBoard5200},
-        {"Image8", "board-e65.jpg", drawBoardE65},
-        {"Image9", "interface-box.jpg", drawInterfaceBox},
-        {"Image10", "banner.jpg", drawBanner},
-    };
+    static const std::vector<PictureEntry> table = [] {
+        std::vector<PictureEntry> entries;
+        for (const varo::PictureFile& picture : varo::PictureFiles) {
+            const auto drawing =
+                std::ranges::find(Drawings, std::string_view(picture.element), &Drawing::element);
+            if (drawing == std::end(Drawings))
+                throw std::runtime_error(std::string("nothing draws ") + picture.file + " (" +
+                                         picture.element + ")");
+            entries.push_back({picture.element, picture.file, drawing->draw});
+        }
+        return entries;
+    }();
     return table;
 }
 

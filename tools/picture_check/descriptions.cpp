@@ -12,6 +12,13 @@
 namespace picture_check {
 namespace {
 
+using plain_text::scanPlainText;
+using plain_text::shifted;
+using plain_text::TextFault;
+using plain_text::TextFaultKind;
+using plain_text::textFaultWords;
+using plain_text::TextScan;
+
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // A file saved as UTF-16 (Notepad's "Unicode", PowerShell's default) holds a

@@ -27,19 +27,19 @@ std::string refusal(const std::string& address) {
                " is empty, so the label would show nothing. Give the address the label "
                "is to show, or leave the setting out for the default (cmake -U " +
                setting + ").";
-    const picture_check::TextScan scan = picture_check::scanPlainText(address);
+    const plain_text::TextScan scan = plain_text::scanPlainText(address);
     if (!scan.fault)
         return {};
-    const picture_check::TextFault& fault = *scan.fault;
-    const std::string what = picture_check::textFaultWords(fault);
+    const plain_text::TextFault& fault = *scan.fault;
+    const std::string what = plain_text::textFaultWords(fault);
     switch (fault.kind) {
-    case picture_check::TextFaultKind::InvalidUtf8:
+    case plain_text::TextFaultKind::InvalidUtf8:
         return setting + " holds " + what + ". Give the address in UTF-8, as the label shows it.";
-    case picture_check::TextFaultKind::Control:
-    case picture_check::TextFaultKind::Separator:
+    case plain_text::TextFaultKind::Control:
+    case plain_text::TextFaultKind::Separator:
         return setting + " holds " + what +
                "; give a one-line address of plain text, without tabs, line breaks or escapes.";
-    case picture_check::TextFaultKind::Bidirectional:
+    case plain_text::TextFaultKind::Bidirectional:
         break;
     }
     return setting + " holds " + what + "; give the address without it.";

@@ -3,8 +3,8 @@
 #include "form_description.h"
 #include "model_rows.h"
 #include "model_selection.h"
-#include "qt_design.h"
 
+#include <QRect>
 #include <QTest>
 
 #include <algorithm>
@@ -22,6 +22,12 @@ std::vector<Call> record(auto&& rule) {
     std::vector<Call> calls;
     rule([&](int index, bool visible) { calls.emplace_back(index, visible); });
     return calls;
+}
+
+// A rectangle in pixels as Qt Test prints it when a comparison fails.
+QRect shown(const TwipsRect& rect) {
+    const PixelRect pixels = rect.pixels();
+    return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
 }
 
 constexpr bool overlap(const PixelRect& a, const PixelRect& b) {
@@ -117,10 +123,10 @@ private slots:
         QFETCH(int, top);
         QFETCH(QRect, picture);
         const ModelRow& row = ModelTable[index];
-        QCOMPARE(toQString(row.caption), caption);
-        // The one conversion every front-end test relies on, against measured values.
-        QCOMPARE(toQRect(row.buttonRect()), QRect(24, top, 81, 33));
-        QCOMPARE(toQRect(row.pictureRect), picture);
+        QCOMPARE(QString::fromUtf8(row.caption.data(), qsizetype(row.caption.size())), caption);
+        // The one conversion every front end relies on, against measured values.
+        QCOMPARE(shown(row.buttonRect()), QRect(24, top, 81, 33));
+        QCOMPARE(shown(row.pictureRect), picture);
         QCOMPARE(row.button, std::string_view("Command" + std::to_string(row.n)));
         QCOMPARE(row.picture, std::string_view("Image" + std::to_string(row.n)));
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace picture_check {
+namespace plain_text {
 namespace {
 
 struct Decoded {
@@ -125,4 +125,4 @@ TextFault shifted(TextFault fault, std::size_t bytes, std::size_t characters) {
     return fault;
 }
 
-} // namespace picture_check
+} // namespace plain_text

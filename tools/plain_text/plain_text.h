@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace picture_check {
+namespace plain_text {
 
 enum class TextFaultKind {
     InvalidUtf8,
@@ -48,4 +48,4 @@ std::string textFaultWords(const TextFault& fault, std::string_view within = {})
 // `characters` characters.
 TextFault shifted(TextFault fault, std::size_t bytes, std::size_t characters);
 
-} // namespace picture_check
+} // namespace plain_text

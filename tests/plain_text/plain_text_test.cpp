@@ -6,7 +6,7 @@
 
 namespace {
 
-using picture_check::TextFaultKind;
+using plain_text::TextFaultKind;
 
 struct Refused {
     std::string name;
@@ -22,12 +22,12 @@ class RefusedText : public ::testing::TestWithParam<Refused> {};
 // Every class the one rule refuses, where it is, and how it is named.
 TEST_P(RefusedText, IsFoundAtItsPlace) {
     const Refused& c = GetParam();
-    const auto scan = picture_check::scanPlainText(c.text);
+    const auto scan = plain_text::scanPlainText(c.text);
     ASSERT_TRUE(scan.fault);
     EXPECT_EQ(scan.fault->kind, c.kind);
     EXPECT_EQ(scan.fault->byte, c.byte);
     EXPECT_EQ(scan.fault->character, c.character);
-    EXPECT_EQ(picture_check::textFaultWords(*scan.fault), c.says);
+    EXPECT_EQ(plain_text::textFaultWords(*scan.fault), c.says);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +80,8 @@ TEST(PlainText, KeepsEverythingElse) {
          {"repair.example", "\"a'b\\c;d]==]", "<b>x</b>", "\xc2\xa0\xc2\xa1", "\xd9\x85\xd8\xab",
           "\xe2\x80\x8d\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\xf0\x9f\x94\x92",
           "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf\xee\x80\x80"}) {
-        const auto scan = picture_check::scanPlainText(text);
-        EXPECT_FALSE(scan.fault) << text << ": " << picture_check::textFaultWords(*scan.fault);
+        const auto scan = plain_text::scanPlainText(text);
+        EXPECT_FALSE(scan.fault) << text << ": " << plain_text::textFaultWords(*scan.fault);
     }
 }
 
@@ -92,10 +92,10 @@ TEST(PlainText, ReadsLongTextsToTheEnd) {
     for (int i = 0; i < 50000; ++i)
         text += "\xc3\xa9";
     text += std::string(50000, 'b');
-    const auto scan = picture_check::scanPlainText(text);
+    const auto scan = plain_text::scanPlainText(text);
     EXPECT_FALSE(scan.fault);
     EXPECT_EQ(scan.characters, 100000u);
-    const auto faulty = picture_check::scanPlainText(text + "\xe2\x80\xa8");
+    const auto faulty = plain_text::scanPlainText(text + "\xe2\x80\xa8");
     ASSERT_TRUE(faulty.fault);
     EXPECT_EQ(faulty.fault->character, 100001u);
     EXPECT_EQ(faulty.fault->byte, 150001u);
