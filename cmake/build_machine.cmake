@@ -14,14 +14,3 @@ if(CMAKE_HOST_WIN32)
 else()
     set(VARO_BUILD_MACHINE_SUFFIX "")
 endif()
-
-# varo_cmake_argument(<text> <variable>): <text> as one bracket argument of
-# a CMake script, with more '=' than any run of them in it, so nothing in it
-# closes the bracket early.
-function(varo_cmake_argument text variable)
-    set(equals "=")
-    while(text MATCHES "]${equals}")
-        string(APPEND equals "=")
-    endwhile()
-    set(${variable} "[${equals}[\n${text}]${equals}]" PARENT_SCOPE)
-endfunction()

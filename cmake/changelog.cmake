@@ -12,46 +12,78 @@
 # The Windows Installer's version. Windows Installer compares only the first
 # three fields of a version (major.minor.build), the third at most 65535, and
 # replaces an installed product only by a higher one (or the same, see
-# dist/win/installer.wxs.in). Every entry of the changelog, a new Debian
-# revision too, must give a higher one, in the order Debian sorts them:
+# dist/win/installer.wxs.in). Every build must get a version in the order
+# dpkg --compare-versions sorts them, so the rule accepts these forms alone:
 #
-#   upstream major.minor[.patch], Debian revision R[+local|~local]
-#   -> major.minor.(patch * 1000 + R * 10 + L)
+#   MAJOR.MINOR[.PATCH]-REVISION                      1.0-1
+#   MAJOR.MINOR[.PATCH]-REVISION~debNuM               1.0-1~deb13u1 (a stable update)
+#   MAJOR.MINOR[.PATCH]-REVISION~bpoN+M               1.0-2~bpo12+1 (a backport)
 #
-# where L is 1 for a build derived from revision R (a "+" suffix, as a repair
-# shop's build appends, "1.0-1+shop.fix.example"), -2 for a build that sorts
-# before R (a "~" suffix, as a package built for another Debian release is
-# numbered, "1.0-1~deb13u1"), -1 for a build derived from that one
-# ("1.0-1~deb13u1+shop.x"), and 0 otherwise. So 1.0-1~deb13u1 -> 1.0.8,
-# 1.0-1 -> 1.0.10, 1.0-1+shop.x -> 1.0.11, 1.0-2 -> 1.0.20,
-# 1.0.1-1 -> 1.0.1010, 1.1-1 -> 1.1.10. A "~" build of revision 0 would sort
-# below every other, and is refused. The fields are bounded so that the mapping keeps Debian's
-# order: major up to 255, minor up to 99 (the version strings' two digits),
-# patch up to 64, revision up to 99. Two derived builds of one revision (two
-# shops, or one shop's corrected pictures) share a version; the installer
-# tells them apart by its codes.
+# each with a derived build's "+LOCAL" after it (a repair shop's,
+# "1.0-1+shop.fix.example", "1.0-1~deb13u1+shop.fix.example"). N is a Debian
+# release from 12 to 15, M from 1 to 7. The build field is
+#
+#   PATCH * 4096 + REVISION * 128 + 2 * BASE + DERIVED
+#
+# where BASE orders the builds of one revision as dpkg does: every ~bpo one
+# (by N, then M), then every ~deb one (by N, then M), then the revision itself;
+# DERIVED is 1 for a "+LOCAL" build. So 1.0-1~bpo12+1 -> 1.0.128,
+# 1.0-1~deb13u1 -> 1.0.198, 1.0-1~deb13u1+shop.x -> 1.0.199,
+# 1.0-1~deb13u2 -> 1.0.200, 1.0-1 -> 1.0.240, 1.0-1+shop.x -> 1.0.241,
+# 1.0-2 -> 1.0.368, 1.0.1-1 -> 1.0.4336. The fields are bounded so that the
+# build field holds them all: major up to 255, minor up to 99 (the version
+# strings' two digits), patch up to 15, revision up to 31. The builds derived
+# from one build (two shops, or one shop's corrected pictures,
+# "1.0-1+shop.fix.example+2") share a version; the installer replaces the
+# same version, and tells the builds apart by its codes.
 
 set(VARO_INSTALLER_MAX_MAJOR 255)
 set(VARO_INSTALLER_MAX_MINOR 99)
-set(VARO_INSTALLER_MAX_PATCH 64)
-set(VARO_INSTALLER_MAX_REVISION 99)
-set(VARO_INSTALLER_PATCH_STEP 1000)
-set(VARO_INSTALLER_REVISION_STEP 10)
+set(VARO_INSTALLER_MAX_PATCH 15)
+set(VARO_INSTALLER_MAX_REVISION 31)
+set(VARO_INSTALLER_PATCH_STEP 4096)
+set(VARO_INSTALLER_REVISION_STEP 128)
+# The "~" builds: the Debian releases, and the updates (or backports) of each.
+set(VARO_INSTALLER_FIRST_RELEASE 12)
+set(VARO_INSTALLER_LAST_RELEASE 15)
+set(VARO_INSTALLER_MAX_UPDATE 7)
 
 # varo_debian_version(<version> <prefix>): the parts of a Debian version and
 # the installer's version, or <prefix>_ERROR saying why it has none.
 function(varo_debian_version version prefix)
     set(error "")
-    set(rule "Write it as MAJOR.MINOR[.PATCH]-REVISION[+LOCAL|~LOCAL] (say 1.0-1, 1.0-1+shop.fix.example \
-or 1.0-1~deb13u1), without an epoch")
-    if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)(\\.([0-9]+))?-([0-9]+)([+~][0-9A-Za-z.+~]*)?$")
-        set(error "The Debian version \"${version}\" has no Windows Installer version. ${rule}.")
-    else()
+    set(rule "Write it as MAJOR.MINOR[.PATCH]-REVISION, optionally followed by ~debNuM (a stable update) or \
+~bpoN+M (a backport), N from ${VARO_INSTALLER_FIRST_RELEASE} to ${VARO_INSTALLER_LAST_RELEASE} and M from 1 to \
+${VARO_INSTALLER_MAX_UPDATE}, and then by +LOCAL for a derived build (say 1.0-1, 1.0-1+shop.fix.example, \
+1.0-1~deb13u1 or 1.0-2~bpo12+1), without an epoch")
+    set(tilde_kind "")
+    if(version MATCHES "^([0-9]+)\\.([0-9]+)(\\.([0-9]+))?-([0-9]+)(~[0-9A-Za-z.+~]*)?(\\+[0-9A-Za-z.+~]+)?$")
         set(major "${CMAKE_MATCH_1}")
         set(minor "${CMAKE_MATCH_2}")
         set(patch "${CMAKE_MATCH_4}")
         set(revision "${CMAKE_MATCH_5}")
-        set(local "${CMAKE_MATCH_6}")
+        set(tilde "${CMAKE_MATCH_6}")
+        set(local "${CMAKE_MATCH_7}")
+        # A backport's "+M" is its own; a derived build's "+LOCAL" follows it.
+        if(tilde MATCHES "^~bpo([0-9]+)\\+([0-9]+)(\\+.+)?$")
+            set(tilde_kind bpo)
+        elseif(tilde MATCHES "^~deb([0-9]+)u([0-9]+)(\\+.+)?$")
+            set(tilde_kind deb)
+        elseif(NOT tilde STREQUAL "")
+            set(error "The Debian version \"${version}\" has no Windows Installer version: its \"~\" part is \
+neither ~debNuM nor ~bpoN+M. ${rule}.")
+        endif()
+        if(tilde_kind)
+            set(release "${CMAKE_MATCH_1}")
+            set(update "${CMAKE_MATCH_2}")
+            if(NOT CMAKE_MATCH_3 STREQUAL "")
+                set(local "${CMAKE_MATCH_3}")
+            endif()
+        endif()
+    else()
+        set(error "The Debian version \"${version}\" has no Windows Installer version. ${rule}.")
+    endif()
+    if(NOT error)
         set(upstream "${major}.${minor}")
         if(NOT patch STREQUAL "")
             string(APPEND upstream ".${patch}")
@@ -70,28 +102,40 @@ ${VARO_INSTALLER_MAX_${upper}}, the highest whose Windows Installer version stil
             endif()
         endforeach()
     endif()
+    if(NOT error AND tilde_kind)
+        if(release MATCHES "^0" OR update MATCHES "^0")
+            set(error "The Debian version \"${version}\": its ~${tilde_kind} part has a leading zero or a 0. ${rule}.")
+        elseif(release LESS VARO_INSTALLER_FIRST_RELEASE OR release GREATER VARO_INSTALLER_LAST_RELEASE)
+            set(error "The Debian version \"${version}\": its Debian release ${release} is outside \
+${VARO_INSTALLER_FIRST_RELEASE} to ${VARO_INSTALLER_LAST_RELEASE}, the ones the Windows Installer version has room for. \
+${rule}.")
+        elseif(update GREATER VARO_INSTALLER_MAX_UPDATE)
+            set(error "The Debian version \"${version}\": its ~${tilde_kind} number ${update} is above \
+${VARO_INSTALLER_MAX_UPDATE}, the highest the Windows Installer version has room for. ${rule}.")
+        endif()
+    endif()
     if(error)
         set(${prefix}_ERROR "${error}" PARENT_SCOPE)
         return()
     endif()
-    if(local STREQUAL "")
-        set(derived 0)
-    elseif(local MATCHES "^~")
-        if(revision EQUAL 0)
-            set(${prefix}_ERROR "The Debian version \"${version}\": a \"~\" build of revision 0 sorts below \
-every Windows Installer version of its upstream version. ${rule}." PARENT_SCOPE)
-            return()
-        endif()
-        if(local MATCHES "[+]")
-            set(derived -1)
-        else()
-            set(derived -2)
-        endif()
+    # The builds of one revision, in dpkg's order: ~bpo before ~deb (b < d),
+    # each by its release and then its number, and the revision last.
+    math(EXPR releases "${VARO_INSTALLER_LAST_RELEASE} - ${VARO_INSTALLER_FIRST_RELEASE} + 1")
+    math(EXPR per_kind "${releases} * ${VARO_INSTALLER_MAX_UPDATE}")
+    if(tilde_kind STREQUAL "")
+        math(EXPR base "2 * ${per_kind}")
     else()
+        math(EXPR base "(${release} - ${VARO_INSTALLER_FIRST_RELEASE}) * ${VARO_INSTALLER_MAX_UPDATE} + ${update} - 1")
+        if(tilde_kind STREQUAL deb)
+            math(EXPR base "${base} + ${per_kind}")
+        endif()
+    endif()
+    set(derived 0)
+    if(NOT local STREQUAL "")
         set(derived 1)
     endif()
     math(EXPR build "${patch} * ${VARO_INSTALLER_PATCH_STEP} + ${revision} * ${VARO_INSTALLER_REVISION_STEP} \
-+ ${derived}")
++ 2 * ${base} + ${derived}")
     set(${prefix}_ERROR "" PARENT_SCOPE)
     set(${prefix}_UPSTREAM "${upstream}" PARENT_SCOPE)
     set(${prefix}_INSTALLER "${major}.${minor}.${build}" PARENT_SCOPE)

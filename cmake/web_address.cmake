@@ -45,6 +45,8 @@ function(varo_check_web_address)
     string(STRIP "${refusal}" refusal)
     string(STRIP "${warning}" warning)
     if(result EQUAL 1)
+        # A refused address stays nowhere: configuring again starts afresh.
+        unset(VARO_WEB_ADDRESS CACHE)
         message(FATAL_ERROR "${refusal}")
     elseif(NOT result EQUAL 0)
         message(FATAL_ERROR "The check of VARO_WEB_ADDRESS did not run (${result}): ${refusal}")

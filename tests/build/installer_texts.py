@@ -45,12 +45,17 @@ CASES = [
     (None, TITLE, "https://repair.example"),
     ("fix.example", "fix.example", "https://fix.example"),
     ("http://fix.example/shop", "http://fix.example/shop", "http://fix.example/shop"),
-    ("a&b<c>\"d'@VARO_PRODUCT_CODE@ x", "a&b<c>\"d'@VARO_PRODUCT_CODE@ x",
-     "https://a%26b%3Cc%3E%22d%27@VARO_PRODUCT_CODE@%20x"),
+    # No host name holds these: no link.
+    ("a&b<c>\"d'@VARO_PRODUCT_CODE@ x", "a&b<c>\"d'@VARO_PRODUCT_CODE@ x", None),
+    # wixl's preprocessor would expand the first and drop the '$' of the rest.
+    ("$(env.HOME)${HOME}$$.example", "$(env.HOME)${HOME}$$.example", None),
+    ("fix.example/$(sys.CURRENTDIR)", "fix.example/$(sys.CURRENTDIR)", "https://fix.example/$(sys.CURRENTDIR)"),
     ("réparation.example", "réparation.example", "https://r%C3%A9paration.example"),
     # Outside the installer's code page (Windows-1252): named by the link.
     ("ремонт.example", "https://%D1%80%D0%B5%D0%BC%D0%BE%D0%BD%D1%82.example",
      "https://%D1%80%D0%B5%D0%BC%D0%BE%D0%BD%D1%82.example"),
+    # Outside it, and no link: its own %XX form.
+    ("ремонт \"x", "%D1%80%D0%B5%D0%BC%D0%BE%D0%BD%D1%82%20%22x", None),
 ]
 
 
@@ -92,8 +97,11 @@ class InstallerTexts(unittest.TestCase):
             with self.subTest(address=address):
                 description = self.configure(address)
                 product = ElementTree.fromstring(description).find(WIX + "Product")
-                self.assertEqual(product.get("Manufacturer"), publisher, "the description's publisher")
-                links = {item.get("Id"): item.get("Value") for item in product.iter(WIX + "Property")}
+                # Each '$' as the description's variable of one (what wixl keeps).
+                def written(value):
+                    return value.replace("$(var.VaroDollar)", "$") if value is not None else None
+                self.assertEqual(written(product.get("Manufacturer")), publisher, "the description's publisher")
+                links = {item.get("Id"): written(item.get("Value")) for item in product.iter(WIX + "Property")}
                 self.assertEqual(links.get("ARPURLINFOABOUT"), link, "the description's link")
                 properties = self.installer_properties(description)
                 self.assertEqual(properties.get("Manufacturer"), publisher, "the installer's publisher")

@@ -11,26 +11,39 @@ set(failures "")
 
 # Debian version | upstream | installer version, or what the refusal says
 set(versions
-    "1.0-1|1.0|1.0.10"
-    "1.0-2|1.0|1.0.20"
-    "1.1-1|1.1|1.1.10"
-    "1.0-1+shop.fix.example|1.0|1.0.11"
-    "1.0-2+shop.fix.example|1.0|1.0.21"
-    "1.0.1-1|1.0.1|1.0.1010"
-    "2.15-3|2.15|2.15.30"
-    "1.0-0|1.0|1.0.0"
-    "255.99.64-99+local|255.99.64|255.99.64991"
+    "1.0-1|1.0|1.0.240"
+    "1.0-2|1.0|1.0.368"
+    "1.1-1|1.1|1.1.240"
+    "1.0-1+shop.fix.example|1.0|1.0.241"
+    "1.0-1+shop.fix.example+2|1.0|1.0.241"
+    "1.0-2+shop.fix.example|1.0|1.0.369"
+    "1.0.1-1|1.0.1|1.0.4336"
+    "2.15-3|2.15|2.15.496"
+    "1.0-0|1.0|1.0.112"
+    "1.0-0~deb13u1|1.0|1.0.70"
+    "255.99.15-31+local|255.99.15|255.99.65521"
+    "1.0-1~bpo12+1|1.0|1.0.128"
+    "1.0-1~bpo15+7+shop.x|1.0|1.0.183"
+    "1.0-1~deb12u1|1.0|1.0.184"
+    "1.0-1~deb13u1|1.0|1.0.198"
+    "1.0-1~deb13u1+shop.fix.example|1.0|1.0.199"
+    "1.0-1~deb13u2|1.0|1.0.200"
+    "1.0-1~deb15u7+shop.x|1.0|1.0.239"
     "1:1.0-1||has no Windows Installer version"
     "1.0||has no Windows Installer version"
-    "1.0-1~deb13u1|1.0|1.0.8"
-    "1.0-1~deb13u1+shop.fix.example|1.0|1.0.9"
-    "1.0-2~bpo12+1|1.0|1.0.19"
-    "1.0-0~deb13u1||a \"~\" build of revision 0"
+    "1.0-1+||has no Windows Installer version"
     "1.0-1ubuntu1~x||has no Windows Installer version"
     "1.0-1ubuntu1||has no Windows Installer version"
+    "1.0-1~rc1||is neither ~debNuM nor ~bpoN[+]M"
+    "1.0-1~deb13||is neither ~debNuM nor ~bpoN[+]M"
+    "1.0-1~bpo12+1.1||is neither ~debNuM nor ~bpoN[+]M"
+    "1.0-1~deb11u1||its Debian release 11 is outside 12 to 15"
+    "1.0-1~bpo16+1||its Debian release 16 is outside 12 to 15"
+    "1.0-1~deb13u8||its ~deb number 8 is above 7"
+    "1.0-1~deb13u0||has a leading zero or a 0"
     "1.0.0.1-1||has no Windows Installer version"
-    "1.0-100||its revision 100 is above 99"
-    "1.0.65-1||its patch 65 is above 64"
+    "1.0-32||its revision 32 is above 31"
+    "1.0.16-1||its patch 16 is above 15"
     "1.100-1||its minor 100 is above 99"
     "256.0-1||its major 256 is above 255"
     "1.01-1||its minor \"01\" has a leading zero")
@@ -53,8 +66,10 @@ endforeach()
 
 # In Debian's order: each installer version above the one before, but for
 # two builds derived from one revision, which share theirs.
-set(ordered 1.0-0 1.0-0+shop.a 1.0-1~deb13u1 1.0-1~deb13u1+shop.a 1.0-1 1.0-1+shop.a 1.0-1+shop.b 1.0-2 1.0-9+shop.a 1.0-10 1.0-99 1.0.1-1 1.0.64-99+x 1.1-1
-            1.99-1 2.0-1 255.99.64-99)
+set(ordered 1.0-0 1.0-0+shop.a 1.0-1~bpo12+1 1.0-1~bpo12+1+shop.a 1.0-1~bpo12+2 1.0-1~bpo13+1 1.0-1~deb12u1
+            1.0-1~deb13u1 1.0-1~deb13u1+shop.a 1.0-1~deb13u1+shop.a+2 1.0-1~deb13u2 1.0-1~deb15u7 1.0-1 1.0-1+shop.a
+            1.0-1+shop.a+2 1.0-1+shop.b 1.0-2~bpo12+1 1.0-2~deb13u1 1.0-2 1.0-9+shop.a 1.0-10 1.0-31 1.0.1-1
+            1.0.15-31+x 1.1-1 1.99-1 2.0-1 255.99.15-31)
 find_program(DPKG dpkg)
 set(previous "")
 foreach(version IN LISTS ordered)
@@ -68,9 +83,11 @@ foreach(version IN LISTS ordered)
                 string(APPEND failures "the table's order is not Debian's: ${previous} is not below ${version}\n")
             endif()
         endif()
-        string(REGEX REPLACE "\\+.*" "" previous_base "${previous}")
-        string(REGEX REPLACE "\\+.*" "" base "${version}")
-        if(previous MATCHES "\\+" AND base STREQUAL previous_base)
+        # The build a derived one comes from: all before its "+LOCAL" (a
+        # backport's own "+M" stays).
+        string(REGEX REPLACE "^([0-9.]+-[0-9]+(~bpo[0-9]+\\+[0-9]+|~[^+]*)?)\\+.*" "\\1" previous_base "${previous}")
+        string(REGEX REPLACE "^([0-9.]+-[0-9]+(~bpo[0-9]+\\+[0-9]+|~[^+]*)?)\\+.*" "\\1" base "${version}")
+        if(NOT previous STREQUAL previous_base AND base STREQUAL previous_base)
             if(NOT got_INSTALLER VERSION_EQUAL previous_installer)
                 string(APPEND failures "${previous} (${previous_installer}) and ${version} (${got_INSTALLER}), "
                                        "derived from one revision, have two installer versions\n")

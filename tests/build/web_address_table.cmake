@@ -11,6 +11,8 @@ cmake_policy(VERSION 3.25)
 set(cases
     "default|7265706169722e6578616d706c65|accepted"
     "quotes_and_backslash|22612227625c63|accepted"
+    "dollars_kept|2428656e762e484f4d45292e24|accepted"
+    "dollar_braces_kept|247b484f4d457d247b4e65776c696e657d2e6578616d706c65|accepted"
     "markup_shown_literally|3c623e6669783c2f623e2e6578616d706c65|accepted"
     "non_ascii_letters|c3a9c3bc2ee4be8b|accepted"
     "arabic|d985d8abd8a7d984|accepted"
@@ -73,15 +75,19 @@ foreach(entry IN LISTS cases)
     endif()
 endforeach()
 
-# Long addresses are read in one pass (the time is measured, not tested
-# here): 8,000 and 100,000 characters pass, with a refused character at the
-# very end found at its place.
-string(REPEAT "a" 7992 long)
+# Up to 253 characters pass, as a host name does (counted in characters,
+# not bytes); a longer address is refused with its length, and one of
+# 100,000 is read in one pass (the time is measured, not tested here), a
+# refused character at its very end found at its place.
+string(REPEAT "a" 245 longest)
 string(ASCII 195 169 e_acute)
+string(REPEAT "${e_acute}" 245 accented)
 string(REPEAT "${e_acute}" 50000 accents)
 string(REPEAT "b" 49992 letters)
 string(ASCII 27 escape)
-foreach(entry "8000|${long}.example|accepted" "100000|${accents}${letters}.example|accepted"
+foreach(entry "253|${longest}.example|accepted" "253 accented|${accented}.example|accepted"
+              "254|${longest}a.example|is 254 characters long; a web address's host name stops at 253"
+              "100000|${accents}${letters}.example|is 100000 characters long"
               "100001|${accents}${letters}.example${escape}|at character 100001")
     string(REGEX MATCH "^([^|]*)[|](.*)[|]([^|]*)$" matched "${entry}")
     file(WRITE "${address_file}" "${CMAKE_MATCH_2}")

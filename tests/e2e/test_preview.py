@@ -2,7 +2,8 @@
 shop's photos (shop_photos.py, through shop-pictures) to the window, built
 alone in a folder of its own and opened; after a click on a model, the
 shop's board is shown exactly as its file, with the shop's photo along the
-top. The address reaches the build as written, quote and ';' too.
+top. The folder and the address reach the build as written, a quote, a
+';' and a closing bracket too.
 
   test_preview.py SOURCE SHOP_PICTURES BUILD_FOLDER [unittest arguments]
 """
@@ -44,7 +45,8 @@ class Preview(DriverCase):
         photos = os.path.join(cls.work, "photos")
         sheet = os.path.join(photos, "sheet.txt")
         shop_photos.write_sheet(sheet, shop_photos.make_photos(photos))
-        cls.folder = os.path.join(cls.work, "our pictures")
+        # A folder name ending in "]", which no quoting of CMake's may close.
+        cls.folder = os.path.join(cls.work, "our pictures [2026]")
         made = subprocess.run([TOOL, sheet, cls.folder], stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True, check=False)
         if made.returncode != 0:

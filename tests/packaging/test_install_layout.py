@@ -97,8 +97,9 @@ class InstallLayout(unittest.TestCase):
         for name, actual, expected in rows:
             with self.subTest(name):
                 self.assertEqual(actual, expected)
+        # None where the build's address makes no link (a shop's, say q"b\\s.example).
         screenshot = root.findtext("screenshots/screenshot[@type='default']/image")
-        self.assertTrue(screenshot and screenshot.startswith("https://"), f"screenshot reference: {screenshot}")
+        self.assertEqual(screenshot, os.environ.get("VARO_SCREENSHOT_URL") or None)
         self.assertRegex(root.find("releases/release").get("date"), r"^\d{4}-\d{2}-\d{2}$")
 
     def test_manual_page_renders_without_warnings(self):

@@ -113,8 +113,8 @@ def corrected_shop_build():
                 lines = [line for line in file if not line.startswith("Image6\t")]
         with open(path, "w", encoding="utf-8") as file:
             file.writelines(lines + [CORRECTED_DESCRIPTION])
-    return variant("corrected-shop", correct_description, ["--pictures", pictures, "--address", SHOP_ADDRESS],
-                   shop=True)
+    return variant("corrected-shop", correct_description,
+                   ["--pictures", pictures, "--address", SHOP_ADDRESS, "--build", "2"], shop=True)
 
 
 def msi_property(msi, name):

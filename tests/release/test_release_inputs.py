@@ -45,9 +45,6 @@ SHOP_HOLDER = f"the repair shop of {SHOP_ADDRESS}, all rights reserved"
 HOSTILE_HOLDER = "2026 Réparations Fix SARL"
 HOSTILE_TERMS = "All rights reserved; ask us before copying."
 HOSTILE_WORDS = "Photograph of our 6300 board, the part to remove in red."
-# The hostile shop's address as every file links to it: percent-encoded where
-# a link cannot hold the character itself.
-HOSTILE_LINK = "https://R%C3%A9paration%5Cnshop%5D==%3B-DCMAKE_CXX_FLAGS=-DX"
 PICTURE_FILES = ("banner.jpg", "board-1200.jpg", "board-1650.jpg", "board-2630.jpg", "board-2660.jpg",
                  "board-5200.jpg", "board-6111.jpg", "board-6300.jpg", "board-e65.jpg", "interface-box.jpg")
 
@@ -174,15 +171,16 @@ class ShopAddressKeptLiterally(unittest.TestCase):
                 (name,) = [name for name in archive.namelist() if name.endswith(PROGRAM)]
                 self.assertIn(address, archive.read(name), f"the {processor} program lacks the address")
 
-    def test_manual_page_and_metainfo_link_to_the_address(self):
-        link = HOSTILE_LINK
+    def test_manual_page_and_metainfo_name_the_address_and_link_nowhere(self):
+        """No host name holds a backslash or a ']': the manual page names the
+        address as written, and no file holds a link that is not one."""
         manual = read_gzip(os.path.join(self.work.name, "usr", "share", "man", "man1", f"{PACKAGE}.1.gz"))
-        self.assertIn(f".UR {link}\n", manual)
         self.assertIn('.BR "Réparation\\enshop]==;-DCMAKE_CXX_FLAGS=-DX" ,', manual)
+        self.assertNotIn(".UR", manual)
         (metainfo,) = glob.glob(os.path.join(self.work.name, "usr", "share", "metainfo", "*.metainfo.xml"))
         root = ElementTree.parse(metainfo).getroot()
-        self.assertEqual(root.findtext("url[@type='homepage']"), link)
-        self.assertEqual(root.findtext("screenshots/screenshot/image"), link + "/screenshot.png")
+        self.assertIsNone(root.find("url"))
+        self.assertIsNone(root.find("screenshots"))
 
     def test_only_the_files_the_build_uses_are_published(self):
         """From a folder of links, a relative link to the words among them,
@@ -248,9 +246,10 @@ class ShopRights(unittest.TestCase):
                 self.assertNotIn("illustrations", description)
 
     def test_each_package_gives_its_builds_home_page(self):
-        # The Homepage apt and a software centre show: the shop's for a shop's build.
+        # The Homepage apt and a software centre show: the shop's for a shop's
+        # build, and none where the shop's address names no host.
         for kind, link in (("first", "https://repair.example"), ("shop", f"https://{SHOP_ADDRESS}"),
-                           ("hostileShop", HOSTILE_LINK)):
+                           ("hostileShop", "")):
             for architecture in DEBIAN_ARCHITECTURES:
                 with self.subTest(kind=kind, architecture=architecture):
                     (deb,) = glob.glob(os.path.join(self.made[kind], f"{PACKAGE}_*_{architecture}.deb"))
@@ -285,19 +284,19 @@ class ShopNames(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="varo-no-pictures-") as empty:
             names = {}
             for address in ("fix.example", "FIX.Example", "fix example", "réparation.example",
-                            "r.paration.example", "fix.example-"):
+                            "r.paration.example", "fix.example-", "fix.example+2"):
                 done, _ = release(checkout, "--pictures", empty, "--address", address)
                 self.assertNotEqual(done.returncode, 0)
                 names[address] = release_name(done.stdout)
         self.assertEqual(len(set(names.values())), len(names), f"two addresses share a name: {names}")
-        self.assertEqual(names["fix.example"], "1.0+shop.fix.example")
-        self.assertEqual(names["FIX.Example"], "1.0+shop.FIX.Example")
-        self.assertEqual(names["r.paration.example"], "1.0+shop.r.paration.example")
+        self.assertEqual(names["fix.example"], "1.0-1+shop.fix.example")
+        self.assertEqual(names["FIX.Example"], "1.0-1+shop.FIX.Example")
+        self.assertEqual(names["r.paration.example"], "1.0-1+shop.r.paration.example")
         # Written otherwise: a hash of the exact address first, so it never
-        # reads as another shop's address.
-        for address in ("fix example", "réparation.example", "fix.example-"):
+        # reads as another shop's address (nor a '+' as a shop's later build).
+        for address in ("fix example", "réparation.example", "fix.example-", "fix.example+2"):
             with self.subTest(address):
-                self.assertRegex(names[address], r"^1\.0\+shop\+[0-9a-f]{10}\.")
+                self.assertRegex(names[address], r"^1\.0-1\+shop\+[0-9a-f]{10}\.")
 
 
 def copy_pictures(source, destination):
@@ -340,6 +339,7 @@ REFUSED_RELEASES = [
     ("descriptions.txt a dangling link", dangling_descriptions, SHOP_ADDRESS, "a link to '{}', which does not"),
     ("address with a line break", None, "fix\nshop.example", "holds a control character (U+000A)"),
     ("address with a bidirectional control", None, "fix\u202e.example", "bidirectional control (U+202E)"),
+    ("address of 30,000 letters", None, "a" * 30000, "is 30000 characters long; a web address's host name stops at 253"),
 ]
 
 

@@ -4,7 +4,8 @@
 //   check_web_address FILE
 //
 // Refuses, with the character's position and code point, what the label
-// cannot show as written (plain_text.h); warns when it may be too wide for
+// cannot show as written (plain_text.h), and an address longer than a host
+// name can be; warns when it may be too wide for
 // the label. Exit status: 0 accepted (warnings on standard output), 1
 // refused (the reason on standard error), 2 usage error.
 
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr std::string_view Setting = "VARO_WEB_ADDRESS";
+// The longest address taken: a host name stops at 253 characters (DNS).
+constexpr std::size_t LongestAddress = 253;
 
 std::string refusal(const std::string& address) {
     const std::string setting(Setting);
@@ -28,8 +31,15 @@ std::string refusal(const std::string& address) {
                "is to show, or leave the setting out for the default (cmake -U " +
                setting + ").";
     const plain_text::TextScan scan = plain_text::scanPlainText(address);
-    if (!scan.fault)
-        return {};
+    if (!scan.fault) {
+        if (scan.characters <= LongestAddress)
+            return {};
+        return setting + " is " + std::to_string(scan.characters) +
+               " characters long; a web address's host name " + "stops at " +
+               std::to_string(LongestAddress) + ", and the label shows about " +
+               std::to_string(varo::design::LabelFittingLetters) +
+               " of them. Give the shop's own, shorter address.";
+    }
     const plain_text::TextFault& fault = *scan.fault;
     const std::string what = plain_text::textFaultWords(fault);
     switch (fault.kind) {
