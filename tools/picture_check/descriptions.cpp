@@ -14,21 +14,6 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-// A file saved as UTF-16 (Notepad's "Unicode", PowerShell's default) holds a
-// zero byte in every code unit of its element names: with a byte-order mark,
-// or without one, then with the first character's zero byte beside it.
-std::optional<std::string> utf16Form(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE"))
-        return "little-endian, with a byte-order mark";
-    if (bytes.starts_with("\xFE\xFF"))
-        return "big-endian, with a byte-order mark";
-    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
-        return "little-endian, without a byte-order mark";
-    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
-        return "big-endian, without a byte-order mark";
-    return std::nullopt;
-}
-
 // What to do about a refused character.
 std::string_view advice(TextFaultKind kind) {
     switch (kind) {

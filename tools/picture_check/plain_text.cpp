@@ -72,6 +72,18 @@ std::string byteText(char32_t byte) {
 
 } // namespace
 
+std::optional<std::string> utf16Form(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE"))
+        return "little-endian, with a byte-order mark";
+    if (bytes.starts_with("\xFE\xFF"))
+        return "big-endian, with a byte-order mark";
+    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
+        return "little-endian, without a byte-order mark";
+    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
+        return "big-endian, without a byte-order mark";
+    return std::nullopt;
+}
+
 TextScan scanPlainText(std::string_view utf8) {
     TextScan scan;
     for (std::size_t at = 0; at < utf8.size(); ++scan.characters) {

@@ -32,6 +32,13 @@ struct TextScan {
     std::size_t characters = 0;     // the code points read before it, or all of them
 };
 
+// How a text was saved when it was saved as UTF-16 (Notepad's "Unicode",
+// PowerShell's default), which outside text never is: "little-endian, with
+// a byte-order mark", and so on. Told by the byte-order mark, or without
+// one by the zero byte beside the first character (ASCII, as the start of
+// every file read here is). None for any other text.
+std::optional<std::string> utf16Form(std::string_view bytes);
+
 // One pass over the text, stopping at its first fault.
 TextScan scanPlainText(std::string_view utf8);
 
