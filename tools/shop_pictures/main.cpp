@@ -441,8 +441,10 @@ int run(const fs::path& sheetPath, const fs::path& folder, const fs::path& bundl
 
     const std::vector<Picture> table = pictureTable();
     const fs::path sheetFolder = sheetPath.parent_path();
+    // FOLDER's faults stop the run before any photo is read.
+    const int sheetErrors = report.errors();
     checkFolder(folder, sheetPath, sheetFolder, sheet, table, report);
-    if (report.errors() > 0)
+    if (report.errors() > sheetErrors)
         return finish(1);
 
     const fs::path bundledWordsFile = bundled / DescriptionsFile;
