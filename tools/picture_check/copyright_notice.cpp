@@ -7,7 +7,6 @@
 namespace picture_check {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view Blanks = " \t";
 // What a holder's line may start with that the Copyright field says already.
 constexpr std::array<std::string_view, 5> CopyrightWords{"Copyright", "COPYRIGHT", "(C)", "(c)",
@@ -36,21 +35,14 @@ std::string holderOf(std::string_view line) {
 
 CopyrightNotice readCopyrightNotice(std::string_view bytes, const std::string& file) {
     CopyrightNotice notice;
-    if (const auto form = utf16Form(bytes)) {
-        notice.errors.push_back(file + ": the file is saved as UTF-16 (" + *form +
-                                "), not UTF-8; save it again as UTF-8 (in Notepad: Save as, "
-                                "Encoding: UTF-8)");
+    if (const auto refusal = utf16Refusal(bytes)) {
+        notice.errors.push_back(file + ": the file is " + *refusal);
         return notice;
     }
-    if (bytes.starts_with(ByteOrderMark))
-        bytes.remove_prefix(ByteOrderMark.size());
     std::vector<std::string_view> lines;
-    for (int number = 1; !bytes.empty(); ++number) {
-        const std::size_t end = std::min(bytes.find('\n'), bytes.size());
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(std::min(end + 1, bytes.size()));
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+    int number = 0;
+    for (std::string_view line : textLines(bytes)) {
+        ++number;
         line = trimmedEnd(line);
         const TextScan scan = scanPlainText(line);
         if (scan.fault) {

@@ -12,8 +12,6 @@
 namespace picture_check {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
 // What to do about a refused character.
 std::string_view advice(TextFaultKind kind) {
     switch (kind) {
@@ -114,24 +112,14 @@ private:
 DescriptionFile parseDescriptions(std::string_view text, const std::string& file,
                                   std::span<const std::string_view> elements) {
     Checker checker(file, elements);
-    if (const auto form = utf16Form(text)) {
-        checker.failFile(DescriptionFault::Utf16,
-                         "the file is saved as UTF-16 (" + *form +
-                             "), not UTF-8; save it again as UTF-8 (in Notepad: Save as, "
-                             "Encoding: UTF-8)");
+    if (const auto refusal = utf16Refusal(text)) {
+        checker.failFile(DescriptionFault::Utf16, "the file is " + *refusal);
         return checker.take();
     }
-    if (text.starts_with(ByteOrderMark)) // as Windows Notepad saves UTF-8
-        text.remove_prefix(ByteOrderMark.size());
-    for (int number = 1; !text.empty(); ++number) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (!line.empty())
+    int number = 0;
+    for (const std::string_view line : textLines(text))
+        if (++number; !line.empty())
             checker.line(line, number);
-    }
     return checker.take();
 }
 

@@ -428,11 +428,8 @@ int run(const fs::path& sheetPath, const fs::path& folder, const fs::path& bundl
         report.error(0, 0, why);
         return finish(1);
     }
-    if (const auto form = picture_check::utf16Form(*text)) {
-        report.error(0, 0,
-                     "the sheet is saved as UTF-16 (" + *form +
-                         "), not UTF-8; save it again as UTF-8 (in Notepad: Save as, "
-                         "Encoding: UTF-8)");
+    if (const auto refusal = picture_check::utf16Refusal(*text)) {
+        report.error(0, 0, "the sheet is " + *refusal);
         return finish(1);
     }
     const auto sheet = shop_pictures::parseSheet(*text, ElementNames, Unmarked);

@@ -9,7 +9,6 @@
 namespace shop_pictures {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view Bundled = "-";
 constexpr std::string_view NoParts = "-";
 
@@ -255,18 +254,11 @@ std::string inQuotes(std::string_view name) {
 
 Sheet parseSheet(std::string_view text, std::span<const std::string_view> elements,
                  std::span<const UnmarkedElement> unmarked) {
-    if (text.starts_with(ByteOrderMark))
-        text.remove_prefix(ByteOrderMark.size());
     Reader reader(elements, unmarked);
     int number = 0;
-    for (const Field& field : split(text, '\n')) {
-        std::string_view line = field.text;
-        ++number;
-        if (line.ends_with('\r')) // as Windows editors end lines
-            line.remove_suffix(1);
-        if (!line.empty() && !line.starts_with('#'))
+    for (const std::string_view line : picture_check::textLines(text))
+        if (++number; !line.empty() && !line.starts_with('#'))
             reader.line(line, number);
-    }
     return reader.finish();
 }
 
