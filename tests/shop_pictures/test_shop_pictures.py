@@ -445,6 +445,8 @@ HOSTILE_PHOTOS = [
     # A phone's 200-megapixel photo, and a PNG of a size to match, both made.
     ("200-megapixel JPEG", photo_of("L", (16320, 12240), "JPEG", quality=90), None),
     ("144-megapixel PNG", photo_of("L", (12000, 12000), "PNG"), None),
+    # The most a photo decoded whole may take: 360 MB of coefficients.
+    ("progressive JPEG of 12000 x 10000", photo_of("RGB", (12000, 10000), "JPEG", progressive=True), None),
 ]
 
 
