@@ -2,6 +2,7 @@
 # for them: shared by the build that embeds them (assets/) and the build of
 # the tools alone (tools/), whose check_picture_folder runs the same check.
 
+# The table is a variable, so each directory that reads it includes this file.
 include_guard(DIRECTORY)
 
 set(VARO_PICTURE_DIR "" CACHE PATH

@@ -60,17 +60,13 @@ function(varo_web_link address out)
     set(${out} "${link}" PARENT_SCOPE)
 endfunction()
 
-# varo_shop_links(): a shop's address as the build's home page and the
-# address of its screenshot, where it makes a link; otherwise neither, and a
-# warning (the label still shows the address as written).
+# varo_shop_links(): a shop's address as the build's home page, where it
+# makes a link; otherwise none, and a warning (the label still shows the
+# address as written).
 macro(varo_shop_links)
     if(NOT VARO_WEB_ADDRESS STREQUAL VARO_BUNDLED_BANNER_ADDRESS)
         varo_web_link("${VARO_WEB_ADDRESS}" VARO_HOMEPAGE)
-        if(VARO_HOMEPAGE)
-            string(REGEX REPLACE "/+$" "" varo_shop_site "${VARO_HOMEPAGE}")
-            set(VARO_SCREENSHOT_URL "${varo_shop_site}/screenshot.png")
-        else()
-            set(VARO_SCREENSHOT_URL "")
+        if(NOT VARO_HOMEPAGE)
             message(WARNING "VARO_WEB_ADDRESS \"${VARO_WEB_ADDRESS}\" makes no link: ${VARO_HOMEPAGE_WHY}. The label "
                             "shows it as written; the metainfo, the manual page and the installer link to no home "
                             "page.")

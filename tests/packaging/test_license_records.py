@@ -3,6 +3,7 @@ covered (reuse lint), the code is MIT and the pictures CC0-1.0, and the
 REUSE record, debian/copyright, LICENSES/ and the AppStream metainfo all
 name the same licences."""
 
+import glob
 import os
 import re
 import tempfile
@@ -76,7 +77,9 @@ class LicenseRecords(unittest.TestCase):
         copyright = self.read("debian", "copyright")
         used = set(re.findall(r"^License: (\S+)$", copyright, re.MULTILINE))
         texts = {name.removesuffix(".txt") for name in os.listdir(os.path.join(self.source, "LICENSES"))}
-        metainfo = ElementTree.fromstring(self.read("dist", "linux", "metainfo.xml.in"))
+        # As this build configured it: a shop's build names its pictures' licence too.
+        (configured,) = glob.glob(os.path.join(setting("VARO_BUILD_DIR"), "dist", "*.metainfo.xml"))
+        metainfo = ElementTree.parse(configured).getroot()
         rows = [
             ("LICENSES/", texts),
             ("metainfo project_license", spdx_licenses(metainfo.findtext("project_license") or "")),

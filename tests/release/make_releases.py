@@ -12,7 +12,7 @@ of another length with a space in it, all under faketime a day ahead (the
 release starts again in an empty environment, so the clock reaches only
 that start). Then, in the first
 clone, a shop's release with the test's own pictures (the bundled ones in
-negative) and address; in the second, under the same hostile environment,
+negative), in a folder inside the clone, and address; in the second, under the same hostile environment,
 one with an address that no quoting may break (HOSTILE_ADDRESS), from a
 folder whose descriptions.txt is a relative link and which holds a file the
 build does not use. What the tests need to know of them is written to
@@ -43,9 +43,11 @@ HOSTILE_ENVIRONMENT = {
     "DEB_LDFLAGS_MAINT_APPEND": "-Wl,--build-id=none", "DEB_BUILD_MAINT_OPTIONS": "hardening=-all",
     "SOURCE_DATE_EPOCH": "0", "GIT_DIR": "/nonexistent", "XZ_DEFAULTS": "-0", "ZIPOPT": "-0",
 }
-# A shop's own words, reached through a relative link, and its copyright notice.
+# A shop's own words, reached through a relative link, and its copyright
+# notice as Notepad saves it: a byte-order mark, Windows line ends, a first
+# line that says "Copyright" itself and a line of spaces.
 HOSTILE_SHOP_WORDS = "Image6\tPhotograph of our 6300 board, the part to remove in red.\n"
-HOSTILE_SHOP_COPYRIGHT = "2026 Réparations Fix SARL\n\nAll rights reserved; ask us before copying.\n"
+HOSTILE_SHOP_COPYRIGHT = "\ufeffCopyright © 2026 Réparations Fix SARL\r\n   \r\nAll rights reserved; ask us before copying.\r\n"
 
 
 def clone(source, destination):
@@ -164,7 +166,9 @@ def main():
                                                     "(scripts/install-deps test)")
     release(second, "second", env=varied, prefix=(faketime, "-f", SECOND_CLOCK), umask=0o002)
 
-    pictures = shop_pictures(source, os.path.join(WORK, "shop pictures"))
+    # Inside the checkout, as the README's example makes them: a folder git
+    # does not track, which is no change to the commit released.
+    pictures = shop_pictures(source, os.path.join(first, "our-pictures"))
     release(first, "shop", ["--pictures", pictures, "--address", SHOP_ADDRESS], env=plain)
 
     hostile_pictures = hostile_shop_pictures(pictures, os.path.join(WORK, "hostile shop"))

@@ -33,6 +33,8 @@ UNINSTALL_KEYS = (UNINSTALL_KEY, UNINSTALL_KEY.replace(r"\Software\Microsoft", r
 # Where each processor's program is installed on 64-bit Windows.
 INSTALLED_FOLDERS = {"x64": INSTALLED_FOLDER, "x86": ("Program Files (x86)",) + INSTALLED_FOLDER[1:]}
 INSTALLED_FILES = sorted([PROGRAM, "LICENSE.txt", "README.txt"])
+# A shop's build installs the terms of its pictures too.
+SHOP_INSTALLED_FILES = sorted(INSTALLED_FILES + ["PICTURES-LICENSE.txt"])
 # The bundled build's publisher and link; a shop's are its address.
 BUNDLED_PUBLISHER = TITLE
 BUNDLED_LINK = "https://repair.example"
@@ -213,7 +215,8 @@ class Installers(unittest.TestCase):
         for value, expected in (("DisplayVersion", msi_property(msi, "ProductVersion")), ("Publisher", publisher),
                                 ("URLInfoAbout", link)):
             self.assertEqual(entry.get(value), expected, f"the entry's {value} is not the {release} build's")
-        self.assertEqual(self.installed_files(), {processor: INSTALLED_FILES},
+        files = SHOP_INSTALLED_FILES if "shop" in release else INSTALLED_FILES
+        self.assertEqual(self.installed_files(), {processor: files},
                          f"the PC does not hold the {release} {processor} build's files alone")
         with open(os.path.join(self.prefix, "drive_c", *INSTALLED_FOLDERS[processor], PROGRAM), "rb") as program:
             self.assertTrue(program.read() == released_program(self.releases[release], processor),

@@ -25,6 +25,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
+from debian import copyright as debian_copyright
 from PIL import Image
 
 from make_releases import clone
@@ -180,7 +181,8 @@ class ShopAddressKeptLiterally(unittest.TestCase):
         (metainfo,) = glob.glob(os.path.join(self.work.name, "usr", "share", "metainfo", "*.metainfo.xml"))
         root = ElementTree.parse(metainfo).getroot()
         self.assertIsNone(root.find("url"))
-        self.assertIsNone(root.find("screenshots"))
+        self.assertIsNone(root.find("screenshots"), "a shop's metainfo links to a screenshot the shop has not")
+        self.assertEqual(root.findtext("project_license"), f"MIT AND CC0-1.0 AND {SHOP_LICENCE}")
 
     def test_only_the_files_the_build_uses_are_published(self):
         """From a folder of links, a relative link to the words among them,
@@ -222,10 +224,26 @@ class ShopRights(unittest.TestCase):
         return into
 
     def test_copyright_gives_the_pictures_to_the_shop(self):
-        for kind, holder, words in (("shop", SHOP_HOLDER, "All rights reserved"),
-                                    ("hostileShop", HOSTILE_HOLDER, HOSTILE_TERMS)):
+        """In the shop's own words, as Debian's own reader of the format
+        (python-debian) reads them: the hostile shop's copyright.txt has a
+        byte-order mark, Windows line ends, a line of spaces and a first line
+        that says "Copyright ©" itself. The header's comment speaks of the
+        shop's pictures."""
+        for kind, address, holder, words in (("shop", SHOP_ADDRESS, SHOP_HOLDER, "All rights reserved"),
+                                             ("hostileShop", HOSTILE_ADDRESS, HOSTILE_HOLDER, HOSTILE_TERMS)):
             with self.subTest(kind):
-                text = read_text(os.path.join(self.unpacked(kind), "usr", "share", "doc", PACKAGE, "copyright"))
+                path = os.path.join(self.unpacked(kind), "usr", "share", "doc", PACKAGE, "copyright")
+                with open(path, encoding="utf-8") as file:
+                    record = debian_copyright.Copyright(file, strict=True)
+                shop_files = record.find_files_paragraph("debian/shop/pictures/board-6300.jpg")
+                self.assertEqual(shop_files.copyright, holder)
+                self.assertEqual(shop_files.license.synopsis, SHOP_LICENCE)
+                self.assertIn(words, shop_files.license.text)
+                self.assertIn(f"the repair shop of {address}", " ".join(record.header.comment.split()))
+                self.assertNotIn("so that repair shops may reuse them", record.header.comment)
+                text = read_text(path)
+                self.assertNotIn("\ufeff", text)
+                self.assertNotIn("\r", text)
                 paragraphs = text.split("\n\n")
                 (shop,) = [paragraph for paragraph in paragraphs
                            if paragraph.startswith("Files: debian/shop/pictures/*")]
@@ -264,7 +282,8 @@ class ShopRights(unittest.TestCase):
         (metainfo,) = glob.glob(os.path.join(into, "usr", "share", "metainfo", "*.metainfo.xml"))
         root = ElementTree.parse(metainfo).getroot()
         self.assertEqual(root.findtext("url[@type='homepage']"), f"https://{SHOP_ADDRESS}")
-        self.assertEqual(root.findtext("screenshots/screenshot/image"), f"https://{SHOP_ADDRESS}/screenshot.png")
+        self.assertIsNone(root.find("screenshots"), "a shop's metainfo links to a screenshot the shop has not")
+        self.assertEqual(root.findtext("project_license"), f"MIT AND CC0-1.0 AND {SHOP_LICENCE}")
 
     def test_reuse_lint_passes_on_the_shops_source(self):
         (dsc,) = glob.glob(os.path.join(self.made["hostileShop"], "*.dsc"))
@@ -273,6 +292,42 @@ class ShopRights(unittest.TestCase):
         print(run([tool("reuse", "reuse"), "--root", tree, "lint"], "reuse lint on the shop's source"), end="")
         licence = read_text(os.path.join(tree, "LICENSES", SHOP_LICENCE + ".txt"))
         self.assertIn(HOSTILE_TERMS, licence)
+
+
+class ShopTermsEverywhere(unittest.TestCase):
+    """The shop's terms go wherever its pictures go: beside LICENSE.txt in
+    each zip and installer, in Windows' line ends; the plain release's carry
+    the code's licence alone."""
+
+    PICTURE_TERMS = "PICTURES-LICENSE.txt"
+
+    def test_zips_and_installers_carry_the_shops_terms(self):
+        cases = (("first", None), ("shop", "All rights reserved"), ("hostileShop", HOSTILE_TERMS))
+        for kind, words in cases:
+            folder = made()[kind]
+            for processor in PROCESSORS:
+                with self.subTest(kind=kind, processor=processor, file="zip"), \
+                        zipfile.ZipFile(windows_file(folder, processor)) as archive:
+                    names = {os.path.basename(name): name for name in archive.namelist()}
+                    self.assertEqual(self.PICTURE_TERMS in names, words is not None, sorted(names))
+                    if words:
+                        self.assert_terms(archive.read(names[self.PICTURE_TERMS]), words)
+                with self.subTest(kind=kind, processor=processor, file="msi"), \
+                        tempfile.TemporaryDirectory(prefix="varo-msi-") as into:
+                    run(["msiextract", "--directory", into, windows_file(folder, processor, "msi")],
+                        "Unpacking the installer")
+                    found = {name: os.path.join(top, name) for top, _, files in os.walk(into) for name in files}
+                    self.assertEqual(self.PICTURE_TERMS in found, words is not None, sorted(found))
+                    if words:
+                        with open(found[self.PICTURE_TERMS], "rb") as file:
+                            self.assert_terms(file.read(), words)
+
+    def assert_terms(self, data, words):
+        self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), "not every line ends with CRLF")
+        text = data.decode("utf-8")
+        self.assertIn(words, text)
+        self.assertIn("repair shop of", text)
+        self.assertNotIn("\ufeff", text)
 
 
 class ShopNames(unittest.TestCase):
@@ -330,6 +385,15 @@ def dangling_descriptions(folder):
     return "../elsewhere/descriptions.txt"
 
 
+def copyright_saved_as(encoding):
+    def spoil(folder):
+        path = os.path.join(folder, "copyright.txt")
+        with open(path, "w", encoding=encoding) as file:
+            file.write("2027 Réparations Fix\n\nTous droits réservés.\n")
+        return path
+    return spoil
+
+
 # (case, how the folder is spoilt, the address, what the refusal must say:
 # {} the value the spoiler returns)
 REFUSED_RELEASES = [
@@ -337,6 +401,11 @@ REFUSED_RELEASES = [
     ("missing picture", missing_picture, SHOP_ADDRESS, ": {}."),
     ("descriptions.txt a folder", descriptions_folder, SHOP_ADDRESS, "{} is not a file"),
     ("descriptions.txt a dangling link", dangling_descriptions, SHOP_ADDRESS, "a link to '{}', which does not"),
+    ("copyright.txt in Latin-1", copyright_saved_as("latin-1"), SHOP_ADDRESS,
+     "{}:1: invalid UTF-8 at byte 7 of the line (0xE9, which begins no whole UTF-8 character): the file is "
+     "saved in another encoding, such as Latin-1"),
+    ("copyright.txt in UTF-16", copyright_saved_as("utf-16"), SHOP_ADDRESS,
+     "{}: the file is saved as UTF-16 (little-endian, with a byte-order mark), not UTF-8"),
     ("address with a line break", None, "fix\nshop.example", "holds a control character (U+000A)"),
     ("address with a bidirectional control", None, "fix\u202e.example", "bidirectional control (U+202E)"),
     ("address of 30,000 letters", None, "a" * 30000, "is 30000 characters long; a web address's host name stops at 253"),
@@ -381,6 +450,47 @@ class FailedReleaseKeepsTheGoodOne(unittest.TestCase):
                           done.stderr)
             self.assertNotIn("Building the", done.stdout, "the release built something before refusing")
             self.assertFalse(os.path.exists(os.path.join(checkout, "release")), "the refused release made release/")
+
+    def test_only_changes_to_tracked_files_stop_a_release(self):
+        """The release builds from git archive: a file git does not track
+        (the shop's picture folder inside the checkout, a note) is no change,
+        and the release goes on to its next check (here the folder's missing
+        pictures); a change to a tracked file, staged or not, stops it."""
+        checkout = made()["checkouts"][0]
+        readme = os.path.join(checkout, "README.md")
+        note = os.path.join(checkout, "a note of the shop.txt")
+
+        def append_to_readme():
+            with open(readme, "a") as file:
+                file.write("A change.\n")
+
+        def stage_a_new_file():
+            with open(note, "w") as file:
+                file.write("noted\n")
+            subprocess.run(["git", "-C", checkout, "add", note], check=True)
+
+        def untracked_file():
+            with open(note, "w") as file:
+                file.write("noted\n")
+        cases = (("an untracked file", untracked_file, False), ("a changed tracked file", append_to_readme, True),
+                 ("a staged new file", stage_a_new_file, True))
+        for case, change, refused in cases:
+            with self.subTest(case), tempfile.TemporaryDirectory(prefix="varo-no-pictures-") as empty:
+                change()
+                try:
+                    done, _ = release(checkout, "--pictures", empty, "--address", SHOP_ADDRESS)
+                finally:
+                    subprocess.run(["git", "-C", checkout, "reset", "--quiet", "--", "."], check=True)
+                    subprocess.run(["git", "-C", checkout, "checkout", "--quiet", "--", "README.md"], check=True)
+                    if os.path.exists(note):
+                        os.remove(note)
+                self.assertNotEqual(done.returncode, 0)
+                said = "the checkout has changes to files git tracks that are not committed"
+                if refused:
+                    self.assertIn(said, done.stderr)
+                else:
+                    self.assertNotIn(said, done.stderr)
+                    self.assertIn("picture missing from", done.stderr)
 
     def test_an_address_too_wide_is_warned_in_configurings_words(self):
         """The warning configuring gives, before the check stops the release

@@ -75,7 +75,7 @@ def make_photos(folder):
                                           quality=95, progressive=True)
     quartered((640, 480), GREY_QUARTERS, "L").save(os.path.join(folder, "grey.jpg"), "JPEG",
                                                    quality=95)
-    quartered((120, 100), QUARTERS).save(os.path.join(folder, "small.png"))
+    quartered((300, 250), QUARTERS).save(os.path.join(folder, "small.png"))
     os.makedirs(os.path.join(folder, "box"), exist_ok=True)
     quartered((300, 200), QUARTERS).save(os.path.join(folder, "box", "adapter.jpg"), "JPEG",
                                          quality=95)

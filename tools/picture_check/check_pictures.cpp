@@ -2,16 +2,21 @@
 // build, not the window. Two forms:
 //
 //   check_pictures [--supplied] [--stamp FILE]
-//                  [--descriptions FILE [--descriptions-source FILE]] ELEMENT=FILE...
+//                  [--descriptions FILE [--descriptions-source FILE]]
+//                  [--copyright FILE [--copyright-holder OUT] [--copyright-text OUT]]
+//                  ELEMENT=FILE...
 //       each picture against the place the window gives its element (the build's
 //       form); with --descriptions, also the folder's descriptions.txt, and with
-//       --descriptions-source, written out as a C++ source for the program
+//       --descriptions-source, written out as a C++ source for the program; with
+//       --copyright, the folder's copyright.txt (copyright_notice.h), its holder
+//       and its text written out as a release's records take them
 //   check_pictures --element NAME --width N --height N --density dpi96|aspect1
 //                  [--supplied] [--stamp FILE] FILE
 //       one picture against the size and density given
 //
 // Exit status: 0 no errors (warnings allowed), 1 at least one error, 2 usage error.
 
+#include "copyright_notice.h"
 #include "descriptions.h"
 #include "form_description.h"
 #include "picture_files.h"
@@ -33,7 +38,9 @@ namespace {
 constexpr std::string_view Name = "check_pictures";
 constexpr std::string_view Usage =
     "usage: check_pictures [--supplied] [--stamp FILE]\n"
-    "                      [--descriptions FILE [--descriptions-source FILE]] ELEMENT=FILE...\n"
+    "                      [--descriptions FILE [--descriptions-source FILE]]\n"
+    "                      [--copyright FILE [--copyright-holder OUT] [--copyright-text OUT]]\n"
+    "                      ELEMENT=FILE...\n"
     "       check_pictures --element NAME --width N --height N --density dpi96|aspect1\n"
     "                      [--supplied] [--stamp FILE] FILE\n";
 
@@ -48,6 +55,9 @@ struct Options {
     bool supplied = false;
     std::string descriptions;       // the folder's descriptions.txt, which may be absent
     std::string descriptionsSource; // the C++ source written from it
+    std::string copyright;          // the folder's copyright.txt
+    std::string copyrightHolder;    // its holder, written out
+    std::string copyrightText;      // its text, written out
 };
 
 picture_check::DensityRule densityRule(varo::design::PictureDensity density) {
@@ -80,6 +90,12 @@ Options parsePairs(int argc, char** argv) {
             o.descriptions = argv[++i];
         else if (argument == "--descriptions-source" && i + 1 < argc)
             o.descriptionsSource = argv[++i];
+        else if (argument == "--copyright" && i + 1 < argc)
+            o.copyright = argv[++i];
+        else if (argument == "--copyright-holder" && i + 1 < argc)
+            o.copyrightHolder = argv[++i];
+        else if (argument == "--copyright-text" && i + 1 < argc)
+            o.copyrightText = argv[++i];
         else if (argument.find('=') != std::string_view::npos && !argument.starts_with("--"))
             pairs.emplace_back(argument);
         else
@@ -89,6 +105,8 @@ Options parsePairs(int argc, char** argv) {
         throw UsageError{"no ELEMENT=FILE given"};
     if (o.descriptions.empty() && !o.descriptionsSource.empty())
         throw UsageError{"--descriptions-source needs --descriptions"};
+    if (o.copyright.empty() && !(o.copyrightHolder + o.copyrightText).empty())
+        throw UsageError{"--copyright-holder and --copyright-text need --copyright"};
     o.supplied = supplied;
     for (const std::string& pair : pairs) {
         const std::string element = pair.substr(0, pair.find('='));
@@ -304,6 +322,34 @@ bool writeDescriptions(const Options& o) {
     return true;
 }
 
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        std::cerr << Name << ": error: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
+// Checks the folder's copyright.txt and writes out its holder and text.
+// False after an error, which it has printed.
+bool writeCopyright(const Options& o) {
+    std::string why;
+    const auto bytes = picture_check::readFileBytes(o.copyright, why);
+    if (!bytes) {
+        std::cerr << Name << ": error: " << o.copyright << ": cannot read it: " << why << "\n";
+        return false;
+    }
+    const auto notice = picture_check::readCopyrightNotice(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.copyright);
+    for (const std::string& error : notice.errors)
+        std::cerr << Name << ": error: " << error << "\n";
+    if (!notice.errors.empty())
+        return false;
+    return (o.copyrightHolder.empty() || writeText(o.copyrightHolder, notice.holder + "\n")) &&
+           (o.copyrightText.empty() || writeText(o.copyrightText, notice.text));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -331,6 +377,8 @@ int main(int argc, char** argv) {
         if (!options.descriptionsSource.empty())
             std::filesystem::remove(options.descriptionsSource, ec);
     }
+    if (!options.copyright.empty() && !writeCopyright(options))
+        failed = true;
     std::string why;
     if (!options.stamp.empty() &&
         !picture_check::updateStamp(options.stamp, !failed, options.stampWhat, why)) {

@@ -17,24 +17,9 @@ using plain_text::shifted;
 using plain_text::TextFault;
 using plain_text::TextFaultKind;
 using plain_text::textFaultWords;
+using plain_text::textLines;
 using plain_text::TextScan;
-
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-// A file saved as UTF-16 (Notepad's "Unicode", PowerShell's default) holds a
-// zero byte in every code unit of its element names: with a byte-order mark,
-// or without one, then with the first character's zero byte beside it.
-std::optional<std::string> utf16Form(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE"))
-        return "little-endian, with a byte-order mark";
-    if (bytes.starts_with("\xFE\xFF"))
-        return "big-endian, with a byte-order mark";
-    if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
-        return "little-endian, without a byte-order mark";
-    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
-        return "big-endian, without a byte-order mark";
-    return std::nullopt;
-}
+using plain_text::utf16Refusal;
 
 // What to do about a refused character.
 std::string_view advice(TextFaultKind kind) {
@@ -136,24 +121,14 @@ private:
 DescriptionFile parseDescriptions(std::string_view text, const std::string& file,
                                   std::span<const std::string_view> elements) {
     Checker checker(file, elements);
-    if (const auto form = utf16Form(text)) {
-        checker.failFile(DescriptionFault::Utf16,
-                         "the file is saved as UTF-16 (" + *form +
-                             "), not UTF-8; save it again as UTF-8 (in Notepad: Save as, "
-                             "Encoding: UTF-8)");
+    if (const auto refusal = utf16Refusal(text)) {
+        checker.failFile(DescriptionFault::Utf16, "the file is " + *refusal);
         return checker.take();
     }
-    if (text.starts_with(ByteOrderMark)) // as Windows Notepad saves UTF-8
-        text.remove_prefix(ByteOrderMark.size());
-    for (int number = 1; !text.empty(); ++number) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (!line.empty())
+    int number = 0;
+    for (const std::string_view line : textLines(text))
+        if (++number; !line.empty())
             checker.line(line, number);
-    }
     return checker.take();
 }
 

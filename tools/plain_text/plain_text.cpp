@@ -72,6 +72,38 @@ std::string byteText(char32_t byte) {
 
 } // namespace
 
+std::optional<std::string> utf16Refusal(std::string_view bytes) {
+    std::string_view form;
+    if (bytes.starts_with("\xFF\xFE"))
+        form = "little-endian, with a byte-order mark";
+    else if (bytes.starts_with("\xFE\xFF"))
+        form = "big-endian, with a byte-order mark";
+    else if (bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0')
+        form = "little-endian, without a byte-order mark";
+    else if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0')
+        form = "big-endian, without a byte-order mark";
+    else
+        return std::nullopt;
+    return "saved as UTF-16 (" + std::string(form) +
+           "), not UTF-8; save it again as UTF-8 (in Notepad: Save as, Encoding: UTF-8)";
+}
+
+std::vector<std::string_view> textLines(std::string_view text) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 TextScan scanPlainText(std::string_view utf8) {
     TextScan scan;
     for (std::size_t at = 0; at < utf8.size(); ++scan.characters) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plain_text {
 
@@ -31,6 +32,19 @@ struct TextScan {
     std::optional<TextFault> fault; // the first one
     std::size_t characters = 0;     // the code points read before it, or all of them
 };
+
+// Why text saved as UTF-16 (Notepad's "Unicode", PowerShell's default) is
+// refused and what to do, as the end of a sentence of the caller's ("the
+// file is "): "saved as UTF-16 (little-endian, with a byte-order mark), not
+// UTF-8; save it again as UTF-8 (...)". Told by the byte-order mark, or
+// without one by the zero byte beside the first character (ASCII, as the
+// start of every file read here is). None for any other text.
+std::optional<std::string> utf16Refusal(std::string_view bytes);
+
+// The lines of a text file as Linux and Windows editors save it: a UTF-8
+// byte-order mark dropped, each line without its "\n" or "\r\n", and no
+// line after the last line break.
+std::vector<std::string_view> textLines(std::string_view text);
 
 // One pass over the text, stopping at its first fault.
 TextScan scanPlainText(std::string_view utf8);

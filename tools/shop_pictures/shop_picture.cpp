@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace shop_pictures {
 
@@ -27,14 +28,15 @@ std::optional<std::string> partOutside(const Part& part, int photoWidth, int pho
     const std::string size = " (the photo is " + std::to_string(photoWidth) + " x " +
                              std::to_string(photoHeight) +
                              " px as it is seen, after its orientation)";
-    if (part.x + part.w > photoWidth)
+    // Summed in 64 bits: each term may be as large as an int holds.
+    const std::int64_t right = std::int64_t{part.x} + part.w;
+    const std::int64_t bottom = std::int64_t{part.y} + part.h;
+    if (right > photoWidth)
         return "the part " + partText(part) +
-               " reaches past the photo's right edge, to x = " + std::to_string(part.x + part.w) +
-               size;
-    if (part.y + part.h > photoHeight)
+               " reaches past the photo's right edge, to x = " + std::to_string(right) + size;
+    if (bottom > photoHeight)
         return "the part " + partText(part) +
-               " reaches past the photo's bottom edge, to y = " + std::to_string(part.y + part.h) +
-               size;
+               " reaches past the photo's bottom edge, to y = " + std::to_string(bottom) + size;
     return std::nullopt;
 }
 
