@@ -81,13 +81,13 @@ class LargeScreen(WindowManagerCase):
     def test_nothing_changes(self):
         """The client area at the layout's size, no scroll bar: every pixel
         as the layout draws it, before and after a click."""
-        with self.running() as (_, window):
-            self.assertEqual(xharness.client_geometry(window).width, CLIENT_WIDTH)
-            self.assertEqual(xharness.client_geometry(window).height, CLIENT_HEIGHT)
-            self.assert_window_shows(xharness.settle(window), None, "first paint")
-            for model in ("E65", "6111"):
-                self.click_model(window, model)
-                self.assert_window_shows(xharness.settle(window), model, f"after {model}")
+        with self.driver.start() as run:
+            self.assertEqual(run.client_size(), (CLIENT_WIDTH, CLIENT_HEIGHT))
+            for model in (None, "E65", "6111"):
+                if model:
+                    self.click_model(run.window, model)
+                label = f"after {model}" if model else "first paint"
+                self.expect(run, label, lambda shot: self.assert_window_shows(shot, model, label))
 
 
 class ScaledDesktop(WindowManagerCase):
