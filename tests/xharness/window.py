@@ -331,10 +331,8 @@ class _ProgramWatch:
             raise
         self.stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
         self.started = time.monotonic()
-        # Whether a paint was read since painted() last asked, and the
-        # rectangles painted since the watch began.
+        # Whether a paint was read since painted() last asked.
         self._painted = False
-        self.painted_rects = []
         self._answered = False
 
     def close(self):
@@ -343,8 +341,6 @@ class _ProgramWatch:
     def _read(self, event):
         if event.type == self.damage_notify:
             self._painted = True
-            area = event.area
-            self.painted_rects.append(Rect(area.x, area.y, area.width, area.height))
         elif (event.type == X.ClientMessage and event.client_type == self.protocols
               and event.data[1][0] == self.net_wm_ping and event.data[1][1] == self.stamp):
             self._answered = True
