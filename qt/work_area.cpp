@@ -42,21 +42,28 @@ private:
     void fit() {
         if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             return; // the window manager has made it fit already
+        QWindow& handle = *window_.windowHandle();
         QRect work = window_.screen()->availableGeometry();
-        const QMargins frame = window_.windowHandle()->frameMargins();
+        const QMargins frame = handle.frameMargins();
         const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
         // At a fractional scale the margins reach Qt rounded to whole
         // (unscaled) pixels: one pixel kept in hand covers what they lost.
         const qreal scale = window_.devicePixelRatioF();
         if (scale != std::floor(scale))
             work.adjust(0, 0, -1, -1);
-        const QRect wanted(window_.frameGeometry().topLeft(), wanted_ + frameExtra);
+        // The frame's place from the window itself, not from the widget: this
+        // filter sees the event before the widget has learnt of the frame
+        // from it, and a slow window manager that frames the window after
+        // mapping it has had the widget take it for a window without one.
+        // The widget's move() would then place the client area, not the
+        // frame, at the work area's corner, the title bar off the screen.
+        const QRect wanted(handle.framePosition(), wanted_ + frameExtra);
         const QRect fitted =
             toQRect(design::fitIntoWorkArea(toPixelRect(wanted), toPixelRect(work)));
         if (fitted.size() == wanted.size())
             return;
         window_.resize(fitted.size() - frameExtra);
-        window_.move(fitted.topLeft());
+        handle.setFramePosition(fitted.topLeft());
     }
 
     QWidget& window_;

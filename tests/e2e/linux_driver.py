@@ -18,13 +18,16 @@ class LinuxDriver:
     sees_focus = False
 
     def __init__(self, program, picture_folder, emulator=(), style_metrics=None,
-                 window_timeout=xharness.DEFAULT_TIMEOUT, **session_options):
+                 window_timeout=xharness.DEFAULT_TIMEOUT, pace=None, **session_options):
         """`emulator`: the command that runs a program built for another
         processor (qemu-user), before the program's own; `style_metrics`:
         the helper that prints what Qt's style makes of scroll bars and the
         wheel (tests/e2e/style_metrics.cpp), for the small-screen checks;
         `window_timeout`: how long the window may take to appear, longer for
-        a command that builds the program before it starts it (scripts/run)."""
+        a command that builds the program before it starts it (scripts/run);
+        `pace`: how long its checks wait (xharness.Pace), by default what
+        the run's build needs (xharness.pace_of_run)."""
+        self.pace = pace or xharness.pace_of_run()
         self.program = os.path.abspath(program)
         self.style_metrics = style_metrics
         self._metrics = None
@@ -73,8 +76,8 @@ class LinuxDriver:
         runs the program in its own process."""
         with xharness.running(self.session.display, [*prefix, *self.emulator, self.program, *arguments],
                               env or self.session.env(), CAPTION,
-                              match_pid=not prefix,
-                              timeout=self.window_timeout) as (program, window):
+                              match_pid=not prefix, timeout=self.window_timeout,
+                              pace=self.pace) as (program, window):
             yield LinuxRun(self, program, window)
 
     def scroll_metrics(self):
@@ -141,10 +144,13 @@ class LinuxRun:
         return (xharness.Rect(view[0], 0, width - view[0], view[1]),
                 xharness.Rect(0, view[1], view[0], height - view[1]))
 
-    def screenshot(self):
-        """The client area once the program has handled all input sent so
-        far and painted what it caused."""
-        return xharness.settle(self.window)
+    def screenshot(self, expect=None):
+        """The client area once it shows the state `expect(shot)` accepts
+        (xharness.wait_for_state); without `expect`, once the program is
+        quiet (xharness.settle): the look of a check that nothing changed."""
+        if expect is None:
+            return xharness.settle(self.window, pace=self.driver.pace)
+        return xharness.wait_for_state(self.window, expect, self.driver.pace)
 
     def caption(self):
         return xharness.window_title(self.window)

@@ -27,6 +27,12 @@ from form1_layout import CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
 from view_checks import SCROLL_LINE, WHEEL_POINT, ViewCase, bars_shown, far_end
 
 WINDOW_MANAGERS = ("openbox", "fluxbox")
+# A window manager that maps a window at once but frames it only this many
+# seconds later (late_frame_wm.py), as a slow one does.
+LATE_FRAME_DELAY = 0.5
+LATE_FRAME_COMMAND = [sys.executable, "-B",
+                      os.path.join(os.path.dirname(os.path.abspath(__file__)), "late_frame_wm.py"),
+                      str(LATE_FRAME_DELAY)]
 SMALL_SCREENS = ((1024, 600), (800, 600))
 WM_READY_TIMEOUT = 20
 # The desktop's scale where Xft.dpi is 144, as desktops set it for 150 %.
@@ -50,11 +56,15 @@ class WindowManagerCase(ViewCase, Form1Case):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        program = shutil.which(cls.window_manager)
-        if not program:
-            raise AssertionError(f"{cls.window_manager} is not installed (Debian package "
-                                 f"{cls.window_manager}; scripts/install-deps test)")
-        manager = xharness.launch([program], cls.session.env())
+        if cls.window_manager == "lateframe":
+            command = LATE_FRAME_COMMAND
+        else:
+            program = shutil.which(cls.window_manager)
+            if not program:
+                raise AssertionError(f"{cls.window_manager} is not installed (Debian package "
+                                     f"{cls.window_manager}; scripts/install-deps test)")
+            command = [program]
+        manager = xharness.launch(command, cls.session.env())
         cls.addClassCleanup(manager.close)
         display = cls.session.display
         check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
@@ -77,17 +87,31 @@ class SmallScreen(WindowManagerCase):
         self.assert_focus_scrolls_into_view()
 
 
+class LateFrame(WindowManagerCase):
+    """A window manager that frames the window only after it has mapped it:
+    the program must fit the frame, not the client area, into the work area
+    once the frame is there."""
+
+    def test_the_window_with_its_frame_fits_the_work_area(self):
+        with self.driver.start() as run:
+            # Unframed, the window fits already: the check is of the framed one.
+            framed = run.frame_rect(lambda frame: frame != xharness.client_geometry(run.window))
+            self.assertNotEqual(framed, xharness.client_geometry(run.window),
+                                "the window manager did not frame the window")
+            self.assert_frame_inside_work_area(run)
+
+
 class LargeScreen(WindowManagerCase):
     def test_nothing_changes(self):
         """The client area at the layout's size, no scroll bar: every pixel
         as the layout draws it, before and after a click."""
-        with self.running() as (_, window):
-            self.assertEqual(xharness.client_geometry(window).width, CLIENT_WIDTH)
-            self.assertEqual(xharness.client_geometry(window).height, CLIENT_HEIGHT)
-            self.assert_window_shows(xharness.settle(window), None, "first paint")
-            for model in ("E65", "6111"):
-                self.click_model(window, model)
-                self.assert_window_shows(xharness.settle(window), model, f"after {model}")
+        with self.driver.start() as run:
+            self.assertEqual(run.client_size(), (CLIENT_WIDTH, CLIENT_HEIGHT))
+            for model in (None, "E65", "6111"):
+                if model:
+                    self.click_model(run.window, model)
+                label = f"after {model}" if model else "first paint"
+                self.expect(run, label, lambda shot: self.assert_window_shows(shot, model, label))
 
 
 class ScaledDesktop(WindowManagerCase):
@@ -173,7 +197,8 @@ for manager in WINDOW_MANAGERS:
         add_case(SmallScreen, manager, *size)
     add_case(LargeScreen, manager, xharness.SCREEN_WIDTH, xharness.SCREEN_HEIGHT)
 add_case(ScaledDesktop, "openbox", 1920, 1080)
-del SmallScreen, LargeScreen, ScaledDesktop, WindowManagerCase
+add_case(LateFrame, "lateframe", *SMALL_SCREENS[0])
+del SmallScreen, LargeScreen, ScaledDesktop, LateFrame, WindowManagerCase
 
 
 if __name__ == "__main__":

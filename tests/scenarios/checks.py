@@ -34,12 +34,52 @@ def address_end(strip, background):
     return max(inked, default=-1)
 
 
+class ShotFault(AssertionError):
+    """What is wrong with a screenshot, found while a check waits for the
+    window to show what it expects (WindowChecks.expect)."""
+
+
+def artefact_name(driver, label, what=""):
+    return f"{driver.name}-{label}{what}".replace(" ", "-")
+
+
 class WindowChecks:
     """A mixin for unittest.TestCase; needs self.driver."""
 
+    _expecting = False
+
     def fail_with(self, shot, label, message):
-        path = xharness.save_image(shot, f"{self.driver.name}-{label}".replace(" ", "-"))
+        if self._expecting:
+            raise ShotFault(message)
+        path = xharness.save_image(shot, artefact_name(self.driver, label))
         self.fail(f"{self.driver.name}: {message} (screenshot: {path})")
+
+    def expect(self, run, label, *checks):
+        """The screenshot once the window passes every check (each a
+        function of a screenshot that fails through fail_with), after the
+        input just sent: looked at again as the program paints, up to the
+        driver's deadline (xharness.wait_for_state). Where it never passes,
+        the test fails with what the window showed, and the first frame
+        that differed and the last are kept."""
+        def fault(shot):
+            self._expecting = True
+            try:
+                for check in checks:
+                    check(shot)
+            except ShotFault as failure:
+                return str(failure)
+            finally:
+                self._expecting = False
+            return None
+
+        try:
+            return run.screenshot(fault)
+        except xharness.StateNotShown as failure:
+            first = xharness.save_image(failure.first[0],
+                                        artefact_name(self.driver, label, "-first-differing"))
+            last = xharness.save_image(failure.last[0], artefact_name(self.driver, label, "-last"))
+            self.fail(f"{self.driver.name}: {label}: {failure} (the first frame that differed: "
+                      f"{first}; the last: {last})")
 
     def assert_window_shows(self, shot, model, label, scheme=None):
         """Exactly `model`'s picture (or none if None) shown, equal to its

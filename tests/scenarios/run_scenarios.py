@@ -14,6 +14,7 @@ import sys
 import unittest
 
 import table
+import xharness
 from checks import DriverCase
 from form1_layout import CAPTION, CLIENT_HEIGHT, CLIENT_WIDTH, MODEL_BY_NAME
 
@@ -29,9 +30,8 @@ class ScenarioCase(DriverCase):
                 run.keys(*step.argument)
             else:
                 self.click_changes_nothing(run, step, label)
-            shot = run.screenshot()
-            self.assert_window_shows(shot, step.shown, label)
-            self.assert_buttons_drawn(shot, label)
+            self.expect(run, label, lambda shot: self.assert_window_shows(shot, step.shown, label),
+                        lambda shot: self.assert_buttons_drawn(shot, label))
             if step.focused and self.driver.sees_focus:
                 focused, defaults = run.keyboard_state()
                 self.assertEqual(focused, step.focused,
@@ -41,12 +41,26 @@ class ScenarioCase(DriverCase):
                                                f"became default push buttons")
 
     def click_changes_nothing(self, run, step, label):
+        """Nothing is expected to change, so there is no state to wait for:
+        each look waits for the program to be quiet. Where the window
+        differs after the click, a second look tells a window still being
+        repainted (it differs from both) and one that went back (a flicker)
+        from a look the click really changed."""
         x, y = table.INERT_PLACES[step.argument]
         run.move_pointer(x, y)
         before = run.screenshot()
         run.click(x, y)
-        self.assert_same_window(run.screenshot(), before, label,
-                                f"a click {step.argument} changed the window")
+        after = run.screenshot()
+        if xharness.count_differing(after, before) == 0:
+            return
+        again = run.screenshot()
+        if xharness.count_differing(again, before) == 0:
+            what = "changed the window for a moment and then went back (a flicker)"
+        elif xharness.count_differing(again, after):
+            what = "set the window repainting on and on"
+        else:
+            what = "changed the window"
+        self.assert_same_window(after, before, label, f"a click {step.argument} {what}")
 
     def assert_closes(self, run, what):
         status, took = run.close(table.CLOSE_LIMIT_SECONDS)
@@ -102,30 +116,35 @@ class Closing(ScenarioCase):
 
 
 class Arguments(ScenarioCase):
-    def screens(self, arguments):
-        """The window at first paint and after a click, and its exit status."""
+    MOMENTS = ("at first paint", f"after a click on {table.ARGUMENTS_CLICK}")
+
+    def screens(self, arguments, plain=None):
+        """The window at first paint and after a click, each once it shows
+        what it must; with `plain` (the same without arguments), once it is
+        that, pixel for pixel, buttons and all."""
         with self.driver.start(arguments) as run:
             self.assertEqual((run.caption(), run.client_size()),
                              (CAPTION, (CLIENT_WIDTH, CLIENT_HEIGHT)),
                              f"{self.driver.name}: with arguments {arguments} the caption or "
                              "the client size differ")
-            first = run.screenshot()
-            run.click(*MODEL_BY_NAME[table.ARGUMENTS_CLICK].button_rect.center())
-            run.move_pointer(*table.INERT_PLACES["on the black background"])
-            after = run.screenshot()
+            shots = []
+            for number, (moment, shown) in enumerate(zip(self.MOMENTS,
+                                                         (None, table.ARGUMENTS_CLICK))):
+                if number:
+                    run.click(*MODEL_BY_NAME[shown].button_rect.center())
+                    run.move_pointer(*table.INERT_PLACES["on the black background"])
+                label = f"arguments {moment}"
+                checks = [lambda shot: self.assert_window_shows(shot, shown, label)]
+                if plain:
+                    checks.append(lambda shot: self.assert_same_window(
+                        shot, plain[number], label,
+                        f"with {' '.join(arguments)} the window differs {moment}"))
+                shots.append(self.expect(run, label, *checks))
             self.assert_closes(run, f"started with {arguments}")
-            return first, after
+            return shots
 
     def test_arguments_change_nothing(self):
-        arguments = table.IGNORED_ARGUMENTS
-        plain = self.screens([])
-        given = self.screens(arguments)
-        self.assert_window_shows(given[0], None, "arguments first paint")
-        self.assert_window_shows(given[1], table.ARGUMENTS_CLICK, "arguments after a click")
-        for moment, expected, shown in zip(
-                ("at first paint", f"after a click on {table.ARGUMENTS_CLICK}"), plain, given):
-            self.assert_same_window(shown, expected, f"arguments {moment}",
-                                    f"with {' '.join(arguments)} the window differs {moment}")
+        self.screens(table.IGNORED_ARGUMENTS, self.screens([]))
 
 
 def driver_from(argv):

@@ -144,12 +144,28 @@ class ViewCase(DriverCase):
     def assert_same_client_area(self, shot, before, label):
         self.assert_same_window(shot, before, label, f"{label}: the client area is not as it was")
 
-    def start_on_board(self, run, model):
+    def start_on_board(self, run, model, view=None):
         """Shows `model`'s board with the pointer moved off the buttons;
-        the screenshot then."""
+        the screenshot once the view shows what it can of the board."""
         run.click(*model.button_rect.center())
         run.move_pointer(*WHEEL_POINT)
-        return run.screenshot()
+        view = view or self.view_size(run)
+        label = f"{model.model} at first"
+        return self.expect(run, label, lambda shot: self.assert_board_in_view(shot, model, view,
+                                                                              label))
+
+    def assert_board_in_view(self, shot, model, view, label):
+        """The part of `model`'s board that lies in the view at its near end
+        shows the picture as the program draws it."""
+        rect = model.picture_rect.intersection(xharness.Rect(0, 0, *view))
+        if rect is None:
+            return
+        picture = self.driver.drawn_picture(model.file_name, model.picture)
+        expected = picture.crop((0, 0, rect.width, rect.height))
+        fault = xharness.compare_region(shot, rect, expected)
+        if fault:
+            self.fail_with(shot, label, f"{label}: the board of {model.model} is not shown: "
+                                        f"{fault}")
 
     def scroll(self, run, how, view, to_far_end):
         """To the bottom right (or back to the top left) by the wheel, with
@@ -191,14 +207,14 @@ class ViewCase(DriverCase):
                     for to_far_end, offset, where in ((True, far, "to the far end"),
                                                       (False, near, "back")):
                         self.scroll(run, how, view, to_far_end)
-                        shot = run.screenshot()
-                        self.assert_view(shot, canvas, offset, view,
-                                         f"{model.model} after the {how} {where}")
+                        label = f"{model.model} after the {how} {where}"
+                        self.expect(run, label, lambda shot: self.assert_view(
+                            shot, canvas, offset, view, label))
                     # The pointer back where it was: the bars' arrows light up under it.
                     run.move_pointer(*WHEEL_POINT)
-                    self.assert_same_client_area(run.screenshot(), first,
-                                                 f"{model.model} after the {how} to the far end "
-                                                 f"and back")
+                    label = f"{model.model} after the {how} to the far end and back"
+                    self.expect(run, label,
+                                lambda shot: self.assert_same_client_area(shot, first, label))
                 # The two views together show every row and column of the board.
                 rect = model.picture_rect
                 for first_row, size, shown, end in ((rect.left, rect.width, view[0], far[0]),
@@ -218,9 +234,10 @@ class ViewCase(DriverCase):
             for shift, directions in ((False, ("down", "up")), (True, ("down", "up"))):
                 run.wheel_turns(*WHEEL_POINT, directions * (QUICK_NOTCHES // 2),
                                 QUICK_INTERVAL_MS, shift=shift)
-                self.assert_same_client_area(run.screenshot(), first,
-                                             f"{QUICK_NOTCHES} notches{' with Shift' * shift} "
-                                             f"{QUICK_INTERVAL_MS} ms apart")
+                label = (f"{QUICK_NOTCHES} notches{' with Shift' * shift} "
+                         f"{QUICK_INTERVAL_MS} ms apart")
+                self.expect(run, label,
+                            lambda shot: self.assert_same_client_area(shot, first, label))
 
     def assert_focus_scrolls_into_view(self):
         """Tab from 5200 to E65, and from E65 round to 1200, each from the

@@ -48,6 +48,7 @@ class WineDriver:
         self.connection = None
         self._reference = {}
         self._decoded = {}
+        self.pace = xharness.pace_of_run()
 
     def open(self):
         self.session = wine_session.Session(self.config)
@@ -187,22 +188,29 @@ class WineRun:
         down, across = self.facts["scrollBars"]
         return (xharness.Rect(width, 0, down, height), xharness.Rect(0, height, width, across))
 
-    def screenshot(self):
-        """The client area once the program has handled every input sent so
-        far and painted what it caused. Wine turns the X server's input
+    def screenshot(self, expect=None):
+        """The client area once it shows the state `expect(shot)` accepts
+        (xharness.wait_for_state); without `expect`, once the program is
+        quiet (xharness.wait_for_program). Wine turns the X server's input
         into the program's messages as it reads its X events: a ping's
         answer shows them all in the program's queue. The probe then has a
         pixel painted, which Windows does only once the queue is empty
         (form1_probe idle); the paint reaches the X server once Wine sees the
-        queue empty, before it reads its next X event: pings follow until a
-        round brings no report of painting (xharness.wait_for_program). (A
-        ping round alone is not enough: the timer of a held scroll arrow
-        has Wine read its X events with input still queued.)"""
+        queue empty. The wait that follows looks for the expected state, or
+        for quiet, as on Linux. (A ping alone is not enough: the timer of a
+        held scroll arrow has Wine read its X events with input still
+        queued.)"""
         xharness.ping(self.x_window)
         self.driver.session.run(self.driver.config["probe"], "idle")
-        xharness.wait_for_program(self.x_window)
-        # Only the part on the screen: X refuses to read past its edge (a
-        # window Wine has sized for a higher dpi may be larger).
+        if expect is None:
+            xharness.wait_for_program(self.x_window, self.driver.pace)
+            return self.grab()
+        return xharness.wait_for_state(self.x_window, expect, self.driver.pace, take=self.grab)
+
+    def grab(self):
+        """The client area, only the part on the screen: X refuses to read
+        past its edge (a window Wine has sized for a higher dpi may be
+        larger)."""
         screen = self.driver.connection.screen()
         on_screen = self.client_rect.intersection(xharness.Rect(0, 0, screen.width_in_pixels,
                                                                 screen.height_in_pixels))

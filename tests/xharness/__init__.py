@@ -10,8 +10,9 @@ One package, one module per responsibility:
   window     Window, find_windows, wait_for_window, window_title,
              window_pid, wm_protocols, client_geometry, frame_geometry,
              work_area, grab, ping, wait_for_program, settle,
-             wait_for_frame, window_manager_running, wait_for_window_manager,
-             running(...),
+             wait_for_state, Pace, PACES, pace_of_run, NotAnswering, StillPainting,
+             StateNotShown, wait_for_frame, window_manager_running,
+             wait_for_window_manager, running(...),
              request_close
   input      click, move_pointer, wheel, wheel_turns, focus, press_keys, and
              the same on screen coordinates (click_on_screen, wheel_on_screen,
@@ -38,7 +39,9 @@ from .pictures import (black_region_fault, compare_region, count_differing, diff
 from .program import Program, describe_status, launch
 from .server import (PASSED_THROUGH, SCREEN_DPI, SCREEN_HEIGHT, SCREEN_WIDTH, ServerRecord,
                      Session, SessionBus, XServer, process_start_time, read_display_number)
-from .window import (Window, client_geometry, find_windows, frame_geometry, grab, ping,
+from .window import (DEFAULT_PACE, PACES, NotAnswering, Pace, StateNotShown, StillPainting,
+                     pace_of_run,
+                     Window, client_geometry, find_windows, frame_geometry, grab, ping,
                      request_close, running, settle, wait_for_frame, wait_for_program,
-                     wait_for_window, wait_for_window_manager, window_manager_running,
-                     window_pid, window_title, wm_protocols, work_area)
+                     wait_for_state, wait_for_window, wait_for_window_manager,
+                     window_manager_running, window_pid, window_title, wm_protocols, work_area)

@@ -4,6 +4,7 @@ owner, their client area on screen, and the requests a window manager makes
 what one would, through the same X protocol."""
 
 import contextlib
+import os
 import select
 import time
 from dataclasses import dataclass
@@ -19,6 +20,9 @@ from .program import describe_status, launch
 
 # How often a wait for a ping's answer looks at the connection again.
 PING_POLL = 0.005
+# A ping sent just before a deadline still has this long to be answered: a
+# program that handles its events answers within milliseconds.
+ANSWER_GRACE = 1.0
 
 
 @dataclass(frozen=True)
@@ -250,11 +254,58 @@ def grab(window, rect=None):
     return grab_screen(window.display, on_screen)
 
 
+class NotAnswering(HarnessError):
+    """The program did not answer a round trip (a ping) in time."""
+
+
+class StillPainting(HarnessError):
+    """The program answered, but never went a settle time without painting."""
+
+
+class StateNotShown(HarnessError):
+    """The program went quiet, but its window never showed the state a check
+    expected. `first` and `last`: (screenshot, what was wrong with it) of the
+    first frame that differed and of the last one, at the deadline."""
+
+    def __init__(self, message, first, last):
+        super().__init__(message)
+        self.first = first
+        self.last = last
+
+
+@dataclass(frozen=True)
+class Pace:
+    """How long a driver's waits may take. `deadline`: the longest a check
+    waits for the state it expects (or for quiet), generous, since every
+    wait returns as soon as its condition holds; `settle`: how long the
+    window must go without painting, after a round trip, for a state it
+    shows to count as held; `quiet`: the same before a look that checks
+    that nothing changed, where no expected state says when to look."""
+    deadline: float = DEFAULT_TIMEOUT
+    settle: float = 0.2
+    quiet: float = 0.5
+
+
+# The drivers' paces: "slow" for a program under qemu-user or built with the
+# sanitizers, several times slower in everything it does.
+PACES = {"normal": Pace(), "slow": Pace(deadline=120.0, settle=0.5, quiet=1.0)}
+DEFAULT_PACE = PACES["normal"]
+
+
+def pace_of_run():
+    """The pace this run's build and driver need: $E2E_PACE (a name of
+    PACES, which the build sets for its slow configurations), else normal."""
+    name = os.environ.get("E2E_PACE") or "normal"
+    if name not in PACES:
+        raise HarnessError(f"E2E_PACE is {name!r}; it names one of {', '.join(PACES)}")
+    return PACES[name]
+
+
 class _ProgramWatch:
     """A connection of the watcher's own to the program's window: pings it
-    as a window manager does and counts the X Damage extension's reports
-    of what lands in it, both on this one connection, so that they arrive
-    in the order in which the X server handled them."""
+    as a window manager does and reads the X Damage extension's reports of
+    what lands in it, both on this one connection, so that they arrive in
+    the order in which the X server handled them."""
 
     def __init__(self, window):
         if "_NET_WM_PING" not in wm_protocols(window):
@@ -279,30 +330,76 @@ class _ProgramWatch:
             self.display.close()
             raise
         self.stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        self.started = time.monotonic()
+        # Whether a paint was read since painted() last asked.
+        self._painted = False
+        self._answered = False
 
     def close(self):
         self.display.close()
 
+    def _read(self, event):
+        if event.type == self.damage_notify:
+            self._painted = True
+        elif (event.type == X.ClientMessage and event.client_type == self.protocols
+              and event.data[1][0] == self.net_wm_ping and event.data[1][1] == self.stamp):
+            self._answered = True
+
+    def _read_until(self, done, deadline):
+        """Reads events until done() holds (True) or the deadline (False)."""
+        while True:
+            while self.display.pending_events():
+                self._read(self.display.next_event())
+                if done():
+                    return True
+            if done():
+                return True
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return False
+            select.select([self.display.fileno()], [], [], min(remaining, PING_POLL))
+
+    def painted(self):
+        """Whether anything was painted since the last call (or the start),
+        as far as the events that have arrived tell."""
+        self._read_until(lambda: False, time.monotonic())
+        painted, self._painted = self._painted, False
+        return painted
+
+    def wait_for_paint(self, deadline):
+        """Waits for the next report of painting; False at the deadline."""
+        return self._read_until(lambda: self._painted, deadline)
+
     def ping(self, deadline):
         """Pings the window and waits for the answer; returns whether
-        anything was painted into the window meanwhile."""
+        anything was painted into the window since the last look."""
         self.stamp = (self.stamp + 1) & 0xFFFFFFFF
+        self._answered = False
         message = xevent.ClientMessage(window=self.window, client_type=self.protocols,
                                        data=(32, [self.net_wm_ping, self.stamp, self.window.id,
                                                   0, 0]))
         self.window.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
-        painted = []
+        sent = time.monotonic()
+        if not self._read_until(lambda: self._answered, max(deadline, sent + ANSWER_GRACE)):
+            raise NotAnswering(f"the program is not answering: it left a ping unanswered for "
+                               f"{time.monotonic() - sent:.1f} s (it is not handling its events)")
+        return self.painted()
 
-        def answers(event):
-            if event.type == self.damage_notify:
-                painted.append(event)
-            return (event.type == X.ClientMessage and event.client_type == self.protocols
-                    and event.data[1][0] == self.net_wm_ping and event.data[1][1] == self.stamp)
-
-        _wait_for_event(self.display, answers, deadline, "the program did not answer a ping in "
-                                                         "time (it is not handling its events)")
-        return bool(painted)
+    def quiet(self, settle, deadline):
+        """Returns once the program has answered a round trip and then
+        painted nothing for `settle` seconds. Raises NotAnswering, or
+        StillPainting where it answers but paints on to the deadline."""
+        while True:
+            if not self.ping(deadline):
+                if not self.wait_for_paint(min(deadline, time.monotonic() + settle)):
+                    if time.monotonic() <= deadline:
+                        return
+                self._painted = False
+            if time.monotonic() > deadline:
+                raise StillPainting(f"the program is still painting after "
+                                    f"{time.monotonic() - self.started:.1f} s: it never went "
+                                    f"{settle:g} s without painting")
 
 
 def ping(window, timeout=DEFAULT_TIMEOUT):
@@ -317,57 +414,90 @@ def ping(window, timeout=DEFAULT_TIMEOUT):
         watch.close()
 
 
-# Rounds of pings in a row without painting after which a program is done
-# (wait_for_program).
-QUIET_PING_ROUNDS = 3
-
-
-def wait_for_program(window, timeout=DEFAULT_TIMEOUT):
-    """Returns once the program has handled every input the X server had
-    before the call, and what that input made it paint has landed in the
-    window. (xdotool has ended by then, so the server has its input; a
-    window manager that holds a click until it has seen it is waited for
-    first.) The program answers a ping (_NET_WM_PING) as it reads its
-    events, in their order, so the first answer shows that every earlier
-    input has been read. Reading is not yet handling: a Qt program hands
-    the input it has read to its widgets on a later turn of its event loop,
-    and what that caused (a picture shown, a button's hover look) is laid
-    out and painted on later turns still, each a posted event of the one
-    before (a Windows program under Wine paints once its queue is empty);
-    each answer takes at least one more turn. So pings follow until three
-    rounds in a row bring no report of painting: by then the turns that
-    handle the input, lay out and paint have passed, and whatever they
-    painted was reported."""
+def _before_watching(window, pace):
+    # A window manager that holds a click until it has seen it is waited for
+    # first, so that the program has the input before the watch begins.
     if window_manager_running(window.display):
-        wait_for_window_manager(window.display, timeout)
+        wait_for_window_manager(window.display, pace.deadline)
+
+
+def wait_for_program(window, pace=DEFAULT_PACE):
+    """Returns once the program has answered a round trip and painted
+    nothing for pace.quiet seconds: the wait before a look that checks that
+    nothing changed. (xdotool has ended by then, so the server has its
+    input.) A ping answered shows only that the program has read every
+    earlier input: a Qt program hands what it read to its widgets on a
+    later turn of its event loop, and lays out and paints on later turns
+    still, however many; so the proof is the quiet, not a count of rounds.
+    Raises NotAnswering or StillPainting, which say which."""
+    _before_watching(window, pace)
     watch = _ProgramWatch(window)
     try:
-        deadline = time.monotonic() + timeout
-        watch.ping(deadline)
-        quiet_rounds = 0
-        while quiet_rounds < QUIET_PING_ROUNDS:
-            quiet_rounds = 0 if watch.ping(deadline) else quiet_rounds + 1
+        watch.quiet(pace.quiet, time.monotonic() + pace.deadline)
     finally:
         watch.close()
 
 
-def settle(window, rect=None, timeout=DEFAULT_TIMEOUT):
-    """What the window shows once the program has handled all input sent
-    so far and painted what it caused (wait_for_program)."""
-    wait_for_program(window, timeout)
+def settle(window, rect=None, pace=DEFAULT_PACE):
+    """What the window shows once the program is quiet (wait_for_program)."""
+    wait_for_program(window, pace)
     return grab(window, rect)
 
 
+def wait_for_state(window, fault, pace=DEFAULT_PACE, take=None):
+    """The window's screenshot once it shows the state a check expects and
+    that state holds. `fault(shot)`: None where the screenshot shows the
+    state, else what is wrong with it, in words; `take()`: the screenshot
+    (the client area, grab(window), unless given). After one input the
+    check waits, up to pace.deadline, for the program to answer a round
+    trip and go pace.settle seconds without painting; then it looks. A
+    state that is shown counts once nothing was painted between the quiet
+    and the look; a state that is not is looked at again after the
+    program's next paint. Raises StateNotShown, with the first frame that
+    differed and the last, where the program went quiet but never showed
+    the state; NotAnswering or StillPainting where it never went quiet."""
+    take = take or (lambda: grab(window))
+    _before_watching(window, pace)
+    watch = _ProgramWatch(window)
+    deadline = time.monotonic() + pace.deadline
+    first = last = None
+    try:
+        while True:
+            try:
+                watch.quiet(pace.settle, deadline)
+            except StillPainting as failure:
+                shot = take()
+                shows = fault(shot)
+                if shows is None:
+                    raise
+                raise StateNotShown(f"{failure}; it shows: {shows}", first or (shot, shows),
+                                    (shot, shows)) from None
+            shot = take()
+            shows = fault(shot)
+            if shows is None:
+                if not watch.painted():
+                    return shot
+                continue
+            last = (shot, shows)
+            first = first or last
+            if not watch.wait_for_paint(deadline):
+                raise StateNotShown(f"the window never showed the expected state within "
+                                    f"{pace.deadline:g} s: it shows: {shows}", first, last)
+    finally:
+        watch.close()
+
+
 @contextlib.contextmanager
-def running(display, argv, env, title, match_pid=True, timeout=DEFAULT_TIMEOUT):
+def running(display, argv, env, title, match_pid=True, timeout=DEFAULT_TIMEOUT,
+            pace=DEFAULT_PACE):
     """Starts a program, waits for its window titled `title` (at most
     `timeout` seconds: more for a command that builds the program first) and
-    for its first paint, and yields (program, window); ends the program, if it
-    still runs, when the block is left."""
+    for its first paint to be done (settle, at `pace`), and yields (program,
+    window); ends the program, if it still runs, when the block is left."""
     program = launch(argv, env)
     try:
         window = wait_for_window(display, title, program, timeout=timeout, match_pid=match_pid)
-        settle(window)
+        settle(window, pace=pace)
         yield program, window
     finally:
         program.close()
