@@ -21,7 +21,7 @@ from xharness import Rect
 from form1_layout import (ANNOUNCEMENT, CAPTION, CLIENT_WIDTH, LABEL1_BACKGROUND_COLOUR_INDEX,
                           LABEL1_OWN_RECT, LABEL1_RECT, LABEL1_TEXT_COLOUR_INDEX, MODEL_BY_NAME,
                           MODELS, PICTURES, ScreenReaderTexts)
-from view_checks import ViewCase
+from view_checks import SCROLL_LINE, ViewCase, far_end
 from wine_driver import EXIT_WAIT, WineDriver
 
 # The desktop's dpi the layout is written for.
@@ -329,27 +329,25 @@ class SmallScreen(ViewCase):
         """Wheel messages of small deltas, as precision touchpads and
         free-spinning wheels send them: 120 of delta 1, 15 of 8 and 12 of
         10 move the view as far as one of 120, down, and across with Shift
-        where the layout is cut across; every pixel of the client area as
-        after the notch."""
+        where the layout is cut across; every pixel of the view as the
+        layout scrolled one notch, and back."""
         with self.driver.start() as run:
-            first = self.start_on_board(run, MODEL_BY_NAME["E65"])
-            shifts = [False] + [True] * (run.client_size()[0] < CLIENT_WIDTH)
-            for shift in shifts:
+            view = self.view_size(run)
+            model = MODEL_BY_NAME["E65"]
+            first = self.start_on_board(run, model, view)
+            canvas = self.layout_canvas(first, model, view)
+            notch = run.scroll_metrics().wheel_lines * SCROLL_LINE
+            far = far_end(view)
+            for shift in [False] + [True] * (view[0] < CLIENT_WIDTH):
                 how = " with Shift" * shift
-                self.post_wheel(run, -WHEEL_DELTA, 1, shift)
-                notch = run.screenshot()
-                self.assertNotEqual(notch.tobytes(), first.tobytes(),
-                                    f"a notch of the wheel{how} did not scroll the view")
-                self.post_wheel(run, WHEEL_DELTA, 1, shift)
-                self.assert_same_client_area(run.screenshot(), first, f"a notch back{how}")
-                for delta, count in FINE_WHEEL_STEPS:
-                    self.post_wheel(run, -delta, count, shift)
-                    self.assert_same_client_area(run.screenshot(), notch,
-                                                 f"{count} wheel messages of {delta}{how}, "
-                                                 f"against one notch")
-                    self.post_wheel(run, delta, count, shift)
-                    self.assert_same_client_area(run.screenshot(), first,
-                                                 f"{count} wheel messages of {delta}{how} back")
+                offset = (min(notch, far[0]), 0) if shift else (0, min(notch, far[1]))
+                for delta, count in ((WHEEL_DELTA, 1), *FINE_WHEEL_STEPS):
+                    what = "a notch of the wheel" if count == 1 else f"{count} wheel messages of {delta}"
+                    for sign, to, where in ((-1, offset, ""), (1, (0, 0), " back")):
+                        self.post_wheel(run, sign * delta, count, shift)
+                        label = f"{what}{how}{where}"
+                        self.expect(run, label,
+                                    lambda shot: self.assert_view(shot, canvas, to, view, label))
 
     def post_wheel(self, run, delta, count, shift):
         self.driver.session.run(self.driver.config["probe"], "wheel", str(delta), str(count),
