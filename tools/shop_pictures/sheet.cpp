@@ -204,7 +204,7 @@ private:
             fail(at, "the description of " + row.element + " holds " +
                          plain_text::textFaultWords(
                              plain_text::shifted(fault, description.offset,
-                                                    static_cast<std::size_t>(start) - 1),
+                                                 static_cast<std::size_t>(start) - 1),
                              " of the line") +
                          (fault.kind == plain_text::TextFaultKind::InvalidUtf8
                               ? "; save the sheet as UTF-8"
