@@ -6,6 +6,7 @@
 #include "twips.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -224,6 +225,15 @@ inline constexpr std::array<int, WindowlessElementCount> StackingOrder = [] {
     for (int element = ModelCount; element < PictureCount; ++element)
         order[next++] = element;
     return order;
+}();
+
+// The picture elements' names, in the window's order: what a descriptions
+// file or a shop's sheet may name.
+inline constexpr auto PictureElementNames = [] {
+    std::array<std::string_view, PictureCount> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = PictureElements[i].name;
+    return names;
 }();
 
 constexpr const PictureDescription* findPicture(std::string_view name) {

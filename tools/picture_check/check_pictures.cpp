@@ -216,14 +216,6 @@ bool explicitForm(int argc, char** argv) {
     return false;
 }
 
-// The element names a descriptions file may give, in the window's order.
-constexpr auto ElementNames = [] {
-    std::array<std::string_view, varo::design::PictureCount> names{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = varo::design::PictureElements[i].name;
-    return names;
-}();
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -280,7 +272,8 @@ std::string undescribedWords(const std::vector<std::string>& elements) {
 // it out for the program; a folder of one's own may have none, the bundled
 // one describes every element. False after an error, which it has printed.
 bool writeDescriptions(const Options& o) {
-    const auto file = picture_check::readDescriptions(o.descriptions, ElementNames);
+    const auto file =
+        picture_check::readDescriptions(o.descriptions, varo::design::PictureElementNames);
     if (file.absent && !o.supplied) {
         std::cerr << Name << ": error: " << o.descriptions
                   << " is missing; the bundled pictures are described there\n";
@@ -290,7 +283,8 @@ bool writeDescriptions(const Options& o) {
         std::cerr << Name << ": error: " << error.message << "\n";
     if (!file.errors.empty())
         return false;
-    if (const auto missing = picture_check::undescribedElements(file, ElementNames);
+    if (const auto missing =
+            picture_check::undescribedElements(file, varo::design::PictureElementNames);
         !missing.empty()) {
         if (!o.supplied) {
             std::cerr << Name << ": error: " << o.descriptions << " does not describe "

@@ -19,9 +19,9 @@
 #include "jpeg_writer.h"
 #include "picture_checker.h"
 #include "picture_files.h"
+#include "picture_table.h"
 #include "plain_text.h"
 #include "shop_picture.h"
-#include "picture_table.h"
 
 #include <algorithm>
 #include <array>
@@ -87,13 +87,6 @@ std::vector<Picture> pictureTable() {
     }
     return table;
 }
-
-constexpr auto ElementNames = [] {
-    std::array<std::string_view, varo::design::PictureCount> names{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = varo::design::PictureElements[i].name;
-    return names;
-}();
 
 // Every message, said at the end in the order of the sheet's lines.
 class Report {
@@ -432,7 +425,8 @@ int run(const fs::path& sheetPath, const fs::path& folder, const fs::path& bundl
         report.error(0, 0, "the sheet is " + *refusal);
         return finish(1);
     }
-    const auto sheet = shop_pictures::parseSheet(*text, ElementNames, Unmarked);
+    const auto sheet =
+        shop_pictures::parseSheet(*text, varo::design::PictureElementNames, Unmarked);
     for (const auto& error : sheet.errors)
         report.error(error.line, error.column, error.message);
 
@@ -445,8 +439,8 @@ int run(const fs::path& sheetPath, const fs::path& folder, const fs::path& bundl
         return finish(1);
 
     const fs::path bundledWordsFile = bundled / DescriptionsFile;
-    const auto bundledWords =
-        picture_check::readDescriptions(bundledWordsFile.string(), ElementNames);
+    const auto bundledWords = picture_check::readDescriptions(bundledWordsFile.string(),
+                                                              varo::design::PictureElementNames);
 
     std::vector<Made> made;
     for (const Picture& picture : table) {
@@ -486,8 +480,8 @@ int run(const fs::path& sheetPath, const fs::path& folder, const fs::path& bundl
             sheetLines.push_back(
                 std::ranges::find(sheet.rows, one.picture->element, &SheetRow::element)->line);
         }
-    const auto checked =
-        picture_check::parseDescriptions(words, std::string(DescriptionsFile), ElementNames);
+    const auto checked = picture_check::parseDescriptions(words, std::string(DescriptionsFile),
+                                                          varo::design::PictureElementNames);
     for (const auto& error : checked.errors)
         report.error(error.line > 0 ? sheetLines.at(error.line - 1) : 0, 0,
                      "the words do not pass the build's check of descriptions.txt: " +
