@@ -449,7 +449,10 @@ class FailedReleaseKeepsTheGoodOne(unittest.TestCase):
             self.assertIn("newest entry is version 1.0-1, of upstream version 1.0, but VERSION says 1.1",
                           done.stderr)
             self.assertNotIn("Building the", done.stdout, "the release built something before refusing")
-            self.assertFalse(os.path.exists(os.path.join(checkout, "release")), "the refused release made release/")
+            # Only the lock that keeps one release at a time may be there.
+            releases = os.path.join(checkout, "release")
+            left = sorted(os.listdir(releases)) if os.path.isdir(releases) else []
+            self.assertIn(left, ([], [".lock"]), "the refused release left something in release/")
 
     def test_only_changes_to_tracked_files_stop_a_release(self):
         """The release builds from git archive: a file git does not track
