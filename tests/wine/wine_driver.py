@@ -200,7 +200,7 @@ class WineRun:
         for quiet, as on Linux. (A ping alone is not enough: the timer of a
         held scroll arrow has Wine read its X events with input still
         queued.)"""
-        xharness.ping(self.x_window)
+        xharness.ping(self.x_window, self.driver.pace.deadline)
         self.driver.session.run(self.driver.config["probe"], "idle")
         if expect is None:
             xharness.wait_for_program(self.x_window, self.driver.pace)

@@ -288,7 +288,7 @@ class Pace:
 
 # The drivers' paces: "slow" for a program under qemu-user or built with the
 # sanitizers, several times slower in everything it does.
-PACES = {"normal": Pace(), "slow": Pace(deadline=120.0, settle=0.5, quiet=1.0)}
+PACES = {"normal": Pace(), "slow": Pace(deadline=3 * DEFAULT_TIMEOUT, settle=0.5, quiet=1.0)}
 DEFAULT_PACE = PACES["normal"]
 
 
