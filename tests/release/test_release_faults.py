@@ -45,7 +45,10 @@ def clone_with_release(name, releases):
     shutil.rmtree(os.path.dirname(checkout), ignore_errors=True)
     os.makedirs(os.path.dirname(checkout))
     source = made()["checkouts"][0]
-    subprocess.run(["git", "clone", "--quiet", source, checkout], check=True)
+    # Objects of its own, not hard links to the source's: a test gives this
+    # checkout to another user (chown), which must not change the files the
+    # other release tests clone from at the same time.
+    subprocess.run(["git", "clone", "--quiet", "--no-hardlinks", source, checkout], check=True)
     os.makedirs(os.path.join(checkout, "release"))
     for kind in releases:
         copy_release(made()[kind], os.path.join(checkout, "release"))
