@@ -93,24 +93,30 @@ def run_tool(sheet, folder, **options):
                           text=True, check=False, **options)
 
 
-# What a run on a hostile input may take, measured by GNU time.
+# What a run on a hostile input may take, measured by GNU time: its peak
+# memory, and the processor time it spent (user and system), which is the
+# work the input made it do whatever else the machine runs; the wall time
+# of a run beside other suites is only printed.
 MAX_RESIDENT_KB = 600 * 1000
 MAX_SECONDS = 10
 
 
 def measured_run(sheet, folder):
     """The tool's run under /usr/bin/time -v: its result, its peak resident
-    memory in kB and its wall time in seconds."""
+    memory in kB, its processor time and its wall time in seconds."""
     done = subprocess.run(["/usr/bin/time", "-v", TOOL, sheet, folder], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, errors="replace", check=False,
                           timeout=MAX_SECONDS * 6)
     resident = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
+    user = re.search(r"User time \(seconds\): ([\d.]+)", done.stderr)
+    system = re.search(r"System time \(seconds\): ([\d.]+)", done.stderr)
     wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)",
                      done.stderr)
-    if not resident or not wall:
+    if not resident or not user or not system or not wall:
         raise AssertionError(f"/usr/bin/time gave no measure:\n{done.stderr}")
     hours, minutes, seconds = wall.groups()
-    return done, int(resident.group(1)), int(hours or 0) * 3600 + int(minutes) * 60 + float(seconds)
+    return (done, int(resident.group(1)), float(user.group(1)) + float(system.group(1)),
+            int(hours or 0) * 3600 + int(minutes) * 60 + float(seconds))
 
 
 def jpeg_claiming(path, size, progressive=False):
@@ -455,10 +461,11 @@ class HostileInputs(ShopCase):
     its reason, or made, within 600 MB and 10 s (measured by GNU time)."""
 
     def assert_bounded(self, label, sheet, folder=None):
-        done, resident_kb, seconds = measured_run(sheet, folder or self.out)
-        print(f"{label}: {resident_kb / 1000:.0f} MB, {seconds:.2f} s")
+        done, resident_kb, seconds, wall = measured_run(sheet, folder or self.out)
+        print(f"{label}: {resident_kb / 1000:.0f} MB, {seconds:.2f} s of processor time "
+              f"({wall:.2f} s wall)")
         self.assertLess(resident_kb, MAX_RESIDENT_KB, f"{label}: {resident_kb} kB resident")
-        self.assertLess(seconds, MAX_SECONDS, f"{label}: {seconds} s")
+        self.assertLess(seconds, MAX_SECONDS, f"{label}: {seconds} s of processor time")
         return done
 
     def test_photo_bombs(self):
