@@ -12,6 +12,8 @@ accessibility bus (AT-SPI).
 Needs at-spi2-core, gir1.2-atspi-2.0 and python3-gi; OrcaSpeech needs orca.
 """
 
+import errno
+import fcntl
 import os
 import re
 import shutil
@@ -187,12 +189,64 @@ RUN_ORCA = ("import runpy, sys\n"
 
 
 ORCA_BUSY = "not run: another Orca of this user is running, and Orca runs once per user"
+# Orca looks for another Orca of its user once it has read its settings, and
+# refuses to run beside one: two started at the same moment both refuse. The
+# suites of one user (several build trees or clones at once) therefore take
+# turns, through this lock, from before the look until their Orca has ended.
+ORCA_LOCK = f"/tmp/{PROGRAM_NAME}-tests-orca-{os.getuid()}.lock"
+# Within one suite CTest runs one Orca test at a time; a turn is one test.
+ORCA_LOCK_WAIT = 4 * xharness.DEFAULT_TIMEOUT
 
 
 def spoken_forms(expected):
     """What Orca may say for `expected`: one line, or a tuple of the forms
     Orca's versions say it in; without the surrounding spaces."""
     return {form.strip() for form in ((expected,) if isinstance(expected, str) else expected)}
+
+
+class OrcaTurn:
+    """This suite's turn to run Orca, among every suite of this user."""
+
+    def __init__(self, path=ORCA_LOCK, wait=ORCA_LOCK_WAIT):
+        try:
+            self.fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
+        except OSError as failure:
+            raise xharness.HarnessError(f"cannot open the lock that lets one Orca test run at a "
+                                        f"time, {path}: {failure.strerror}") from None
+        try:
+            if os.fstat(self.fd).st_uid != os.getuid():
+                raise xharness.HarnessError(f"the lock that lets one Orca test run at a time, {path}, "
+                                            f"belongs to another user: remove it")
+            self._take(path, wait)
+        except BaseException:
+            os.close(self.fd)
+            raise
+        os.ftruncate(self.fd, 0)
+        os.pwrite(self.fd, f"{os.getpid()}\n".encode(), 0)
+
+    def _take(self, path, wait):
+        deadline = time.monotonic() + wait
+        while True:
+            try:
+                fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return
+            except OSError as failure:
+                if failure.errno not in (errno.EAGAIN, errno.EACCES):
+                    raise xharness.HarnessError(f"cannot take the lock {path}: {failure.strerror}") from None
+            if time.monotonic() > deadline:
+                holder = os.pread(self.fd, 32, 0).decode(errors="replace").strip() or "unknown"
+                raise xharness.HarnessError(
+                    f"another suite's Orca test (process {holder}) has held {path} for over "
+                    f"{wait:g} s; only one Orca runs per user")
+            time.sleep(xharness.POLL_INTERVAL)
+
+    def close(self):
+        os.close(self.fd)  # ends the lock
+
+
+def refused_beside_another(orca):
+    """Orca ended as it does when it finds another Orca of its user."""
+    return orca.status == 1 and "--replace" in orca.stdout
 
 
 def another_orca_running():
@@ -206,6 +260,8 @@ class OrcaSpeech(Form1Case):
             self.fail("Orca is not installed: install the orca package (scripts/install-deps test)")
         # Orca refuses to start while another Orca of the same user runs; the
         # test is then reported as skipped (CTest matches the phrase), not passed.
+        turn = OrcaTurn()
+        self.addCleanup(turn.close)
         if another_orca_running():
             print(ORCA_BUSY)
             self.skipTest(ORCA_BUSY)
@@ -215,9 +271,9 @@ class OrcaSpeech(Form1Case):
         try:
             self.wait_for_speech("Screen reader on.")
         except self.failureException:
-            # Another suite of the same user may have started its Orca between
-            # the look above and this one's start: this one then ends at once.
-            if not self.orca.running() and another_orca_running():
+            # An Orca not started by a suite (the desktop's own, say) may have
+            # started between the look above and this one's start.
+            if not self.orca.running() and refused_beside_another(self.orca):
                 print(ORCA_BUSY)
                 self.skipTest(ORCA_BUSY)
             raise
@@ -252,7 +308,8 @@ class OrcaSpeech(Form1Case):
             wanted = " or ".join(map(repr, sorted(spoken_forms(remaining[0]))))
             if not self.orca.running():
                 self.fail(f"Orca ended ({xharness.describe_status(self.orca.status)}) before it "
-                          f"said {wanted}; it wrote {self.orca.stderr.strip()[-2000:]!r}"
+                          f"said {wanted}; it printed {self.orca.stdout.strip()[-1000:]!r}, "
+                          f"wrote {self.orca.stderr.strip()[-2000:]!r}"
                           f" and its log ends {self.log_tail()!r}")
             if time.monotonic() > deadline:
                 self.fail(f"Orca did not say {wanted} within "
