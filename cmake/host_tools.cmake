@@ -16,6 +16,7 @@
 # tools name them, choose the build machine's where set.
 
 include(ExternalProject)
+include("${CMAKE_CURRENT_LIST_DIR}/nested_build.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/build_machine.cmake")
 set(host_suffix "${VARO_BUILD_MACHINE_SUFFIX}")
 
@@ -94,7 +95,7 @@ function(varo_add_host_build)
         # The target's compiler and flags stay out of the host build.
         CONFIGURE_COMMAND ${VARO_BUILD_MACHINE_ENV}
             "${CMAKE_COMMAND}" -S <SOURCE_DIR> -B <BINARY_DIR> -G "${CMAKE_GENERATOR}" -C "${settings}"
-        BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR>
+        BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> ${VARO_NESTED_BUILD_OPTIONS}
         BUILD_BYPRODUCTS ${locations}
         INSTALL_COMMAND ""
         # An edit of a tool's sources rebuilds it; an up-to-date host build
