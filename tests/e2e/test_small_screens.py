@@ -70,7 +70,7 @@ class WindowManagerCase(ViewCase, Form1Case):
         check = display.intern_atom("_NET_SUPPORTING_WM_CHECK")
         deadline = time.monotonic() + WM_READY_TIMEOUT
         while display.screen().root.get_full_property(check, Xatom.WINDOW) is None:
-            if not manager.running or time.monotonic() > deadline:
+            if not manager.running() or time.monotonic() > deadline:
                 raise AssertionError(f"{cls.window_manager} did not start within "
                                      f"{WM_READY_TIMEOUT} s: {manager.stderr.strip()!r}")
             time.sleep(xharness.POLL_INTERVAL)

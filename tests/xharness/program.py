@@ -65,6 +65,27 @@ class Program:
             self.process.kill()
         self.process.wait()
 
+    def progress(self):
+        """What the process is doing, in words: its state and the processor
+        time it has used (from /proc), to tell a program that is starved or
+        busy from one that waits for something."""
+        try:
+            with open(f"/proc/{self.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{self.pid}/wchan") as wchan:
+                waits_in = wchan.read().strip()
+        except OSError:
+            return "its state cannot be read"
+        states = {"R": "running", "S": "sleeping", "D": "in uninterruptible sleep", "T": "stopped",
+                  "t": "stopped by a debugger", "Z": "a zombie"}
+        ticks = os.sysconf("SC_CLK_TCK")
+        cpu = (int(fields[11]) + int(fields[12])) / ticks
+        state = states.get(fields[0], fields[0])
+        if fields[0] in "SD" and waits_in and waits_in != "0":
+            state += f" in {waits_in}"
+        return (f"{state}, after {cpu:.2f} s of processor time in "
+                f"{time.monotonic() - self.started:.1f} s")
+
     def _read(self, file):
         if file.closed:
             return self._kept[file]

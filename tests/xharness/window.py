@@ -79,6 +79,33 @@ def _viewable_windows(display):
             pending.append(child)
 
 
+def _describe_windows(display, pid):
+    """Every window, mapped or not, whose owner declares process id `pid`:
+    its title, map state and geometry, in words."""
+    states = {X.IsUnmapped: "unmapped", X.IsUnviewable: "unviewable", X.IsViewable: "viewable"}
+    described = []
+    pending = [display.screen().root]
+    while pending:
+        handle = pending.pop(0)
+        try:
+            children = handle.query_tree().children
+        except xerror.BadWindow:
+            continue
+        for child in children:
+            pending.append(child)
+            window = Window(display, child.id)
+            if window_pid(window) != pid:
+                continue
+            try:
+                state = states.get(child.get_attributes().map_state, "?")
+                geometry = child.get_geometry()
+            except xerror.BadWindow:
+                continue
+            described.append(f"{window_title(window)!r} ({state}, {geometry.width}x{geometry.height} "
+                             f"at {geometry.x},{geometry.y})")
+    return ", ".join(described) if described else "none yet"
+
+
 def window_pid(window):
     """The process id the window's owner declares (_NET_WM_PID), or None."""
     try:
@@ -117,8 +144,13 @@ def wait_for_window(display, title, program=None, timeout=DEFAULT_TIMEOUT, match
                 f"titled {title!r} appeared; it wrote: {program.stderr.strip()!r}")
         if not found and time.monotonic() > deadline:
             shown = sorted({t for t in map(window_title, _viewable_windows(display)) if t})
+            about = ""
+            if program is not None:
+                about = (f"; {program.name} is {program.progress()}, its windows are "
+                         f"{_describe_windows(display, program.pid)}, and it wrote: "
+                         f"{program.stderr.strip()[-1000:]!r}")
             raise HarnessError(f"no window titled {title!r} appeared within {timeout:g} s; "
-                               f"the windows on screen are titled {shown!r}")
+                               f"the windows on screen are titled {shown!r}{about}")
         time.sleep(POLL_INTERVAL)
 
 
