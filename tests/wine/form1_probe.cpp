@@ -47,7 +47,22 @@
 
 namespace {
 
-enum { WaitMilliseconds = 20000, PollMilliseconds = 50, IdlePollMilliseconds = 2 };
+enum { PollMilliseconds = 50, IdlePollMilliseconds = 2 };
+
+// How long each wait lasts: the tests' deadline for the pace of this run,
+// which they pass in FORM1_PROBE_WAIT_MS (a loaded machine can take tens of
+// seconds to start a program under Wine); a minute where it is not given.
+int waitMilliseconds() {
+    static const int milliseconds = [] {
+        constexpr long fallback = 60'000, longest = 3'600'000;
+        const char* text = std::getenv("FORM1_PROBE_WAIT_MS");
+        char* end = nullptr;
+        const long value = text ? std::strtol(text, &end, 10) : 0;
+        const bool given = text && *text && !*end && value > 0 && value <= longest;
+        return static_cast<int>(given ? value : fallback);
+    }();
+    return milliseconds;
+}
 
 using varo::win32::narrow;
 using varo::win32::widen;
@@ -82,14 +97,14 @@ std::wstring className(HWND window) {
 }
 
 HWND waitForWindow(const wchar_t* windowClass, const std::wstring& caption) {
-    for (int waited = 0; waited < WaitMilliseconds; waited += PollMilliseconds) {
+    for (int waited = 0; waited < waitMilliseconds(); waited += PollMilliseconds) {
         HWND window = FindWindowW(windowClass, caption.c_str());
         if (window && IsWindowVisible(window))
             return window;
         Sleep(PollMilliseconds);
     }
     std::fprintf(stderr, "form1_probe: no visible window titled \"%s\" appeared within %d ms\n",
-                 narrow(caption).c_str(), WaitMilliseconds);
+                 narrow(caption).c_str(), waitMilliseconds());
     std::exit(1);
 }
 
@@ -185,13 +200,13 @@ int idle() {
     GetClientRect(form, &client);
     const RECT pixel{client.right - 1, client.bottom - 1, client.right, client.bottom};
     RedrawWindow(form, &pixel, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
-    const ULONGLONG deadline = GetTickCount64() + WaitMilliseconds;
+    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds();
     while (GetUpdateRect(form, nullptr, FALSE)) {
         if (GetTickCount64() > deadline) {
             std::fprintf(stderr,
                          "form1_probe: the program did not paint within %d ms (its "
                          "queue was never empty)\n",
-                         WaitMilliseconds);
+                         waitMilliseconds());
             return 1;
         }
         Sleep(IdlePollMilliseconds);
@@ -280,12 +295,12 @@ int closeBox() {
     for (LONG x = outer.right - 1; x > outer.left; --x) {
         DWORD_PTR hit = 0;
         SendMessageTimeoutW(form, WM_NCHITTEST, 0, MAKELPARAM(x, row), SMTO_NORMAL,
-                            WaitMilliseconds, &hit);
+                            waitMilliseconds(), &hit);
         if (hit == HTCLOSE) {
             LONG left = x;
             while (left > outer.left) {
                 SendMessageTimeoutW(form, WM_NCHITTEST, 0, MAKELPARAM(left - 1, row), SMTO_NORMAL,
-                                    WaitMilliseconds, &hit);
+                                    waitMilliseconds(), &hit);
                 if (hit != HTCLOSE)
                     break;
                 --left;
@@ -470,7 +485,7 @@ int listen(const wchar_t* path, int count) {
     }
     std::fprintf(listener.out, "listening\n");
     std::fflush(listener.out);
-    const ULONGLONG deadline = GetTickCount64() + WaitMilliseconds;
+    const ULONGLONG deadline = GetTickCount64() + waitMilliseconds();
     while (listener.heard < count && GetTickCount64() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, PollMilliseconds, QS_ALLINPUT);
         MSG message;
@@ -482,7 +497,7 @@ int listen(const wchar_t* path, int count) {
     CoUninitialize();
     if (listener.heard < count) {
         std::fprintf(stderr, "form1_probe: heard %d of %d alerts within %d ms\n", listener.heard,
-                     count, WaitMilliseconds);
+                     count, waitMilliseconds());
         return 1;
     }
     return 0;

@@ -75,7 +75,9 @@ class Session:
     def environment(self):
         env = dict(os.environ)
         env.update({"WINEPREFIX": self.config["prefix"], "WINEARCH": self.config["wineArch"], "WINEDEBUG": "-all",
-                    "WINEDLLOVERRIDES": DLL_OVERRIDES, "DISPLAY": self.display})
+                    "WINEDLLOVERRIDES": DLL_OVERRIDES, "DISPLAY": self.display,
+                    # form1_probe's waits, at this run's pace.
+                    "FORM1_PROBE_WAIT_MS": str(round(xharness.pace_of_run().deadline * 1000))})
         return env
 
     def run(self, program, *arguments, timeout=COMMAND_TIMEOUT, check=True):
