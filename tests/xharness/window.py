@@ -60,8 +60,9 @@ def window_title(window):
     return value.decode("latin-1") if isinstance(value, bytes) else value
 
 
-def _viewable_windows(display):
-    """Every viewable window of the screen, parents before children."""
+def _window_tree(display, viewable_only=True):
+    """Every window of the screen (or every viewable one), parents before
+    children, each with its map state."""
     pending = [display.screen().root]
     while pending:
         handle = pending.pop(0)
@@ -71,12 +72,19 @@ def _viewable_windows(display):
             continue
         for child in children:
             try:
-                if child.get_attributes().map_state != X.IsViewable:
-                    continue
+                state = child.get_attributes().map_state
             except xerror.BadWindow:
                 continue
-            yield Window(display, child.id)
+            if viewable_only and state != X.IsViewable:
+                continue
+            yield child, state
             pending.append(child)
+
+
+def _viewable_windows(display):
+    """Every viewable window of the screen, parents before children."""
+    for child, _ in _window_tree(display):
+        yield Window(display, child.id)
 
 
 def _describe_windows(display, pid):
@@ -84,25 +92,16 @@ def _describe_windows(display, pid):
     its title, map state and geometry, in words."""
     states = {X.IsUnmapped: "unmapped", X.IsUnviewable: "unviewable", X.IsViewable: "viewable"}
     described = []
-    pending = [display.screen().root]
-    while pending:
-        handle = pending.pop(0)
+    for child, state in _window_tree(display, viewable_only=False):
+        window = Window(display, child.id)
+        if window_pid(window) != pid:
+            continue
         try:
-            children = handle.query_tree().children
+            geometry = child.get_geometry()
         except xerror.BadWindow:
             continue
-        for child in children:
-            pending.append(child)
-            window = Window(display, child.id)
-            if window_pid(window) != pid:
-                continue
-            try:
-                state = states.get(child.get_attributes().map_state, "?")
-                geometry = child.get_geometry()
-            except xerror.BadWindow:
-                continue
-            described.append(f"{window_title(window)!r} ({state}, {geometry.width}x{geometry.height} "
-                             f"at {geometry.x},{geometry.y})")
+        described.append(f"{window_title(window)!r} ({states.get(state, '?')}, "
+                         f"{geometry.width}x{geometry.height} at {geometry.x},{geometry.y})")
     return ", ".join(described) if described else "none yet"
 
 
