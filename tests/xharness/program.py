@@ -22,6 +22,13 @@ def describe_status(status):
     return f"exit status {status}"
 
 
+def process_stat(pid):
+    """The fields of /proc/PID/stat after the command name (the state first)."""
+    with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
+        # The command name, in parentheses, may hold spaces; the fields after it do not.
+        return stat.read().rsplit(")", 1)[1].split()
+
+
 class Program:
     """A launched process. Its output goes to files, never to pipes, so that
     a chatty program can never block on a full pipe."""
@@ -70,8 +77,7 @@ class Program:
         time it has used (from /proc), to tell a program that is starved or
         busy from one that waits for something."""
         try:
-            with open(f"/proc/{self.pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
+            fields = process_stat(self.pid)
             with open(f"/proc/{self.pid}/wchan") as wchan:
                 waits_in = wchan.read().strip()
         except OSError:

@@ -25,6 +25,7 @@ from dataclasses import asdict, dataclass
 from Xlib import display as xdisplay, error as xerror
 
 from .errors import DEFAULT_TIMEOUT, HarnessError
+from .program import process_stat
 
 SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
@@ -271,13 +272,6 @@ class Session:
 
     def __exit__(self, *exc):
         self.stop()
-
-
-def process_stat(pid):
-    """The fields of /proc/PID/stat after the command name (the state first)."""
-    with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as stat:
-        # The command name, in parentheses, may hold spaces; the fields after it do not.
-        return stat.read().rsplit(")", 1)[1].split()
 
 
 def process_start_time(pid):
